@@ -1,0 +1,122 @@
+// app/shell.cpp -- start-up, the mode loop and shutdown, in their fixed orders.
+#include "app/shell.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "editor/capture_mode.h"
+#include "editor/edit_mode.h"
+#include "editor/prompts.h"
+#include "files/raw_image.h"
+#include "gfx/canvas.h"
+#include "hw/clock.h"
+#include "hw/keyboard.h"
+#include "hw/platform.h"
+#include "hw/text.h"
+#include "hw/video.h"
+#include "intro/intro.h"
+#include "sprite/frame_table.h"
+
+namespace app {
+
+uint8_t editor_mode = 0;
+
+const char* const kBanner[4] = {
+    "\n=============================== FERNLEAF-SPRITER ==============================",
+    "\n\n                              Thanks for using!!",
+    "\n\n                              In 23, July, 1997",
+    "\n\n=============================== FERNLEAF-SPRITER ==============================\n",
+};
+
+namespace {
+
+// Every global back to its value at program start, so that one process can run the program
+// more than once (the tests do).
+void reset_all() {
+    hw::reset_keyboard();
+    hw::reset_clock();
+    hw::reset_video();
+    hw::reset_text();
+    gfx::work_canvas.reset();
+    gfx::background_canvas.reset();
+    sprite::reset_frame_table();
+    files::release_intro_images();
+    editor::reset_prompts();
+    editor::reset_capture_mode();
+    editor::reset_edit_mode();
+    editor_mode = 0;
+}
+
+}  // namespace
+
+void start_up() {
+    hw::set_video_mode(hw::kGraphicsMode);
+    hw::start_clock(8);  // 256 ticks a second
+    hw::ticks_per_frame = static_cast<int16_t>(256 / hw::frame_rate);
+    gfx::work_canvas = std::make_unique<hw::Canvas>();
+    gfx::fill_canvas(*gfx::work_canvas, 0);
+    gfx::background_canvas = std::make_unique<hw::Canvas>();
+    gfx::fill_canvas(*gfx::background_canvas, 0);
+    // The intro reads its key from the typed-key queue, so it runs before the handler exists.
+    intro::run_intro();
+    hw::install_keyboard();
+    sprite::frame_count = 1;
+}
+
+void mode_loop() {
+    for (;;) {
+        if (editor_mode == 0) {
+            if (editor::run_capture_mode() == 0) return;
+            editor_mode = 1;
+        }
+        if (editor_mode == 1) {
+            if (editor::run_edit_mode() == 0) return;
+            editor_mode = 0;
+        }
+    }
+}
+
+void shut_down() {
+    gfx::work_canvas.reset();
+    gfx::background_canvas.reset();
+    hw::stop_clock();
+    hw::set_video_mode(hw::kTextMode);
+    if (hw::keyboard_installed()) hw::restore_keyboard();
+    files::release_intro_images();
+    for (int slot = 0; slot < sprite::kSlotCount; ++slot) sprite::release_image(slot);
+    for (const char* line : kBanner) hw::print_text("%s", line);
+}
+
+void run_program() {
+    start_up();
+    mode_loop();
+    shut_down();
+}
+
+int program_main(int argc, char** argv) {
+    reset_all();
+    int status = hw::platform_open(argc, argv);
+    if (status != 0) return status;
+    try {
+        run_program();
+    } catch (const hw::ProgramStop& stop) {
+        status = stop.exit_status;
+        if (stop.shutdown) {
+            try {
+                shut_down();
+            } catch (const hw::ProgramStop&) {
+                // Shutdown does not wait, so a second stop cannot come from it; keep the first.
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // No mode may run without its canvases; the system has no message for this.
+        std::fputs("fernleaf-spriter: out of memory\n", stderr);
+        status = 1;
+    }
+    hw::platform_close();
+    return status;
+}
+
+}  // namespace app

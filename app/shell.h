@@ -1,0 +1,21 @@
+// app/shell.h -- start-up, the loop between the two modes, shutdown.
+#pragma once
+
+#include <cstdint>
+
+namespace app {
+
+extern uint8_t editor_mode;  // 0 capture mode, 1 edit mode
+
+// The farewell banner, exactly as it goes to standard output.
+extern const char* const kBanner[4];
+
+void start_up();
+void mode_loop();
+void shut_down();
+// start_up, mode_loop, shut_down.
+void run_program();
+// Whole process: backend from the command line, the program, the exit status.
+int program_main(int argc, char** argv);
+
+}  // namespace app

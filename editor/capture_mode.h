@@ -1,0 +1,26 @@
+// editor/capture_mode.h -- the mode in which the user marks a box on the picture and captures it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace editor {
+
+extern int16_t cursor_x;  // cursor, and the box's first corner
+extern int16_t cursor_y;
+extern int16_t box_x2;    // the box's second corner
+extern int16_t box_y2;
+extern int16_t capture_state;  // 0 aiming, 1 sizing, 2 placed
+// The cursor's 7 x 7 image, drawn with its centre on (cursor_x, cursor_y).
+extern const std::array<uint8_t, 49> cursor_bitmap;
+
+inline constexpr int kStayInMode = -1;
+// One tick without its frame wait: kStayInMode, or 0 (Alt+X) / 1 (F10) to leave.
+int capture_tick();
+// Ticks until the user leaves: 0 Alt+X, 1 F10.
+int16_t run_capture_mode();
+
+// Back to the state at program start.
+void reset_capture_mode();
+
+}  // namespace editor

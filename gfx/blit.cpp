@@ -1,0 +1,42 @@
+// gfx/blit.cpp -- the clipped transparent copy of an image onto a canvas.
+#include <algorithm>
+
+#include "gfx/canvas.h"
+
+namespace gfx {
+
+void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
+                             Canvas& canvas, int16_t dest_x, int16_t dest_y, const uint8_t* image) {
+    if (image == nullptr) return;
+    const int copy_width = x2 - x1 + 1;
+    const int rows = y2 - y1 + 1;
+    if (copy_width <= 0 || rows <= 0) return;
+    const uint8_t* src = image + static_cast<ptrdiff_t>(y1) * row_length + x1;
+    uint8_t* dst = canvas.data() + static_cast<ptrdiff_t>(dest_y) * hw::kScreenWidth + dest_x;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < copy_width; ++c) {
+            const uint8_t v = src[c];
+            if (v != 0) dst[c] = v;
+        }
+        src += row_length;
+        dst += hw::kScreenWidth;
+    }
+}
+
+void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canvas& canvas,
+                      const uint8_t* image) {
+    if (image == nullptr) return;
+    // Sums in int: 319 - x and 199 - y cannot overflow there.
+    const int sx1 = x < 0 ? -x : 0;
+    const int sy1 = y < 0 ? -y : 0;
+    const int sx2 = std::min(width - 1, 319 - x);
+    const int sy2 = std::min(height - 1, 199 - y);
+    // A visible part ending at image column or row 0 is not drawn: so images narrower or lower
+    // than 2 pixels never show, and neither does a single column at x = 319.
+    if (sx1 >= width || sx2 <= 0 || sy1 >= height || sy2 <= 0) return;
+    blit_region_transparent(width, static_cast<int16_t>(sx1), static_cast<int16_t>(sy1),
+                            static_cast<int16_t>(sx2), static_cast<int16_t>(sy2), canvas,
+                            static_cast<int16_t>(x + sx1), static_cast<int16_t>(y + sy1), image);
+}
+
+}  // namespace gfx

@@ -1,0 +1,51 @@
+// gfx/shapes.cpp -- the overlays drawn on the work canvas: filled rectangle, outline, crosshair.
+#include "gfx/canvas.h"
+
+namespace gfx {
+
+namespace {
+
+void put_clipped(Canvas& canvas, int x, int y, uint8_t color) {
+    if (x >= 0 && x < hw::kScreenWidth && y >= 0 && y < hw::kScreenHeight)
+        canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = color;
+}
+
+}  // namespace
+
+void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t color) {
+    if (!work_canvas) return;
+    // The far corner in 16 bits; every bound is compared without sign, so a negative start
+    // (32768 or more) fills nothing and a negative far corner runs to the canvas edge.
+    const uint16_t ux = static_cast<uint16_t>(x);
+    const uint16_t uy = static_cast<uint16_t>(y);
+    const uint16_t ux2 = static_cast<uint16_t>(x + width - 1);
+    const uint16_t uy2 = static_cast<uint16_t>(y + height - 1);
+    for (uint32_t j = uy; j <= uy2 && j < 200; ++j)
+        for (uint32_t i = ux; i <= ux2 && i < 320; ++i)
+            (*work_canvas)[j * 320 + i] = color;
+}
+
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color) {
+    if (!work_canvas) return;
+    Canvas& c = *work_canvas;
+    // Loops in int so that they end also when x2 or y2 is 32767.
+    for (int i = x1; i <= x2; ++i) {
+        put_clipped(c, i, y1, color);
+        put_clipped(c, i, y2, color);
+    }
+    for (int j = y1; j <= y2; ++j) {
+        put_clipped(c, x1, j, color);
+        put_clipped(c, x2, j, color);
+    }
+}
+
+void draw_crosshair(int16_t x, int16_t y, uint8_t color) {
+    if (!work_canvas) return;
+    Canvas& c = *work_canvas;
+    if (y >= 0 && y <= 199)
+        for (int i = 0; i < 320; ++i) c[static_cast<size_t>(y * 320 + i)] = color;
+    if (x >= 0 && x <= 319)
+        for (int j = 0; j < 200; ++j) c[static_cast<size_t>(j * 320 + x)] = color;
+}
+
+}  // namespace gfx

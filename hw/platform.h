@@ -1,0 +1,46 @@
+// hw/platform.h -- what a backend supplies. Each backend (platform/sdl, platform/headless)
+// implements every function here; the executable links exactly one. Nothing above hw/ calls
+// these directly.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "hw/video.h"
+
+namespace hw {
+
+inline constexpr uint64_t kNoWake = UINT64_MAX;
+
+// Thrown from platform_idle() when the run must end from wherever it waits: the window was
+// closed, a signal arrived, or the headless script ran out. `shutdown` says whether the
+// program's own shutdown (banner included) runs before the process exits with `exit_status`.
+struct ProgramStop {
+    int exit_status;
+    bool shutdown;
+};
+
+// Prepares the backend from the command line. 0 when the program may run; otherwise the exit
+// status to end with (a message is already on standard error).
+int platform_open(int argc, char** argv);
+// Ends the backend after the program has finished (shots flushed, window closed).
+void platform_close();
+
+// Monotonic time in microseconds since platform_open().
+uint64_t platform_now_us();
+// Called by every waiting loop on each pass, and by nothing else. Delivers due key events
+// (through deliver_key), refreshes the display, and may wait until `wake_at_us` (backend time)
+// or until an event arrives, whichever is first. May throw ProgramStop.
+void platform_idle(uint64_t wake_at_us);
+
+// Notes of what the program did, for the display and the trace.
+void platform_video_mode(uint16_t mode);
+void platform_palette_loaded();
+void platform_presented();
+void platform_text(int col, int row, std::string_view text);
+// hz 0 = silence.
+void platform_tone(uint16_t hz);
+// The program's standard output (the farewell banner).
+void platform_stdout(std::string_view text);
+
+}  // namespace hw

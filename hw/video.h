@@ -1,0 +1,53 @@
+// hw/video.h -- display memory of mode 0x13 (320 x 200, one byte a pixel), the DAC's palette,
+// the vertical retrace and the mode switch.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace hw {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kCanvasBytes = kScreenWidth * kScreenHeight;  // 64000
+
+// 320 x 200, row-major, pixel (x, y) at y * 320 + x, one palette index a byte.
+using Canvas = std::array<uint8_t, kCanvasBytes>;
+// 256 entries of red, green, blue, each 0 to 63 (the DAC's 6 bits).
+using Palette = std::array<uint8_t, 768>;
+
+inline constexpr uint16_t kGraphicsMode = 0x13;
+inline constexpr uint16_t kTextMode = 3;
+
+// What is on display in mode 0x13, text overlay included.
+extern Canvas screen;
+// The editor's one current palette: all 0 at start; PCX loads and F6 fill it, F5 saves it.
+extern Palette current_palette;
+// What the DAC holds: the mode's default palette until the first put_palette().
+extern Palette dac;
+// The mode last set with set_video_mode (3 before start-up).
+extern uint16_t video_mode;
+
+// 0x13 or 3. Clears the display; 0x13 loads the DAC with the mode's default palette.
+void set_video_mode(uint16_t mode);
+// Loads all 256 entries into the DAC, starting during a vertical retrace (at once when one is
+// going on, else at the start of the next).
+void put_palette(const Palette& palette);
+// Returns at the start of the next vertical retrace of the virtual 70 Hz display.
+void wait_retrace();
+// Copies a whole canvas to display memory (the present of the editor's work canvas).
+void copy_to_screen(const Canvas& source);
+
+// The VGA's default palette of mode 0x13: 16 EGA colours, 16 greys, 216 hues, 8 black.
+const Palette& default_palette();
+// A 6-bit DAC value widened to 8 bits for today's displays: (v << 2) | (v >> 4).
+inline uint8_t widen6(uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); }
+
+// The 70 Hz retrace, in backend microseconds: period and length of the retrace pulse.
+inline constexpr uint64_t kRetracePeriodUs = 14286;
+inline constexpr uint64_t kRetraceLengthUs = 500;
+
+// Back to the state at program start: text mode, screen 0, palettes as at power-on.
+void reset_video();
+
+}  // namespace hw

@@ -1,0 +1,38 @@
+// platform/headless/headless.h -- the headless backend's own interface: scripts, virtual time,
+// trace and shots. The runner (through program_main's command line) and the tests use it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+// One thing the script makes happen at a virtual time.
+struct ScriptAction {
+    enum Kind { kKey, kShot } kind = kKey;
+    uint64_t at_us = 0;
+    uint8_t byte = 0;    // kKey: make code, or break code (bit 7 set)
+    std::string name;    // kShot: file name without .png
+};
+
+struct Script {
+    std::vector<ScriptAction> actions;  // in time order
+    uint64_t end_us = 0;                // the virtual time the script's last line reaches
+};
+
+// Reads a script. false with `error` naming the line ("line N: ...") for a bad line.
+bool parse_script(std::string_view text, Script& script, std::string& error);
+
+// Virtual time since platform_open, microseconds.
+uint64_t now_us();
+// The trace lines written so far in this run (also written to --trace FILE when given).
+const std::string& trace_text();
+// What the program wrote to standard output in this run (also written to the real one).
+const std::string& stdout_text();
+
+// Writes `screen` through `dac` as a 320 x 200 8-bit palette PNG. false when it cannot.
+bool write_screen_png(const std::string& path);
+
+}  // namespace headless

@@ -1,0 +1,13 @@
+// sprite/frame_commands.h -- add, page, new, delete and insert: the commands that change the
+// shape of the sprite. Each tests its own key and returns at once when it is not down.
+#pragma once
+
+namespace sprite {
+
+void add_frame();     // A held
+void page_frames();   // PgUp / PgDn pressed
+void new_sprite();    // called by the tick while Alt and N are held
+void delete_frame();  // Delete pressed
+void insert_frame();  // Insert pressed
+
+}  // namespace sprite

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# tools/setup.sh -- installs what is missing (Debian packages), builds, and then runs the editor
+# (`run`), every test (`test`), the long fuzz runs (`fuzz`) or the benchmarks (`bench`).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+what=${1:-run}
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev"
+case "$what" in
+  test|fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+  bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool" ;;
+esac
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+fi
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$top" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$what" in
+  run)
+    build build -DFERNLEAF_TESTS=OFF
+    cd build/run
+    exec ../fernleaf-spriter
+    ;;
+  test)
+    build build
+    (cd build && ctest --output-on-failure -j "$jobs")
+    if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh; fi
+    ;;
+  fuzz)
+    if [ -f tools/fuzz_long.sh ]; then bash tools/fuzz_long.sh "${2:-600}"; fi
+    ;;
+  bench)
+    if [ -f bench/run.sh ]; then bash bench/run.sh; fi
+    ;;
+  *)
+    echo "usage: tools/setup.sh run|test|fuzz|bench" >&2
+    exit 2
+    ;;
+esac
