@@ -25,6 +25,18 @@ struct Script {
 // Reads a script. false with `error` naming the line ("line N: ...") for a bad line.
 bool parse_script(std::string_view text, Script& script, std::string& error);
 
+struct RunOptions {
+    std::string trace_path;          // empty: no trace file (trace_text() still collects)
+    std::string shots_dir = ".";
+    uint64_t grace_us = 10'000'000;  // virtual time allowed after the script's end
+    bool echo_stdout = true;         // also write the program's standard output to the real one
+};
+
+// Starts a fresh virtual run in this process: time 0, the script's actions pending, trace and
+// captured output empty. platform_open() does this from the command line; tests call it directly
+// before driving hw/ or editor code.
+void begin_run(const Script& script, const RunOptions& options);
+
 // Virtual time since platform_open, microseconds.
 uint64_t now_us();
 // The trace lines written so far in this run (also written to --trace FILE when given).
