@@ -1,23 +1,119 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// platform/headless/headless_backend.cpp -- the virtual clock and the idle hook: time passes only
+// while the program waits, and the script's events reach the program at its idle points, so
+// every run of a script gives the same result.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "platform/headless/headless.h"
-namespace hw {
-int platform_open(int, char**) { return 1; }
-void platform_close() {}
-uint64_t platform_now_us() { return 0; }
-void platform_idle(uint64_t) { throw ProgramStop{3, false}; }
-void platform_video_mode(uint16_t) {}
-void platform_palette_loaded() {}
-void platform_presented() {}
-void platform_text(int, int, std::string_view) {}
-void platform_tone(uint16_t) {}
-void platform_stdout(std::string_view) {}
-}
+#include "platform/headless/run_state.h"
+
 namespace headless {
-bool parse_script(std::string_view, Script&, std::string&) { return false; }
-uint64_t now_us() { return 0; }
-static std::string empty;
-const std::string& trace_text() { return empty; }
-const std::string& stdout_text() { return empty; }
-bool write_screen_png(const std::string&) { return false; }
+
+RunState run;
+volatile std::sig_atomic_t stop_requested = 0;
+
+namespace {
+
+uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+std::string shot_path(const std::string& name) {
+    std::string dir = run.options.shots_dir.empty() ? std::string(".") : run.options.shots_dir;
+    if (dir.back() != '/') dir += '/';
+    return dir + name + ".png";
 }
+
+[[noreturn]] void stop(int exit_status, bool shutdown) {
+    flush_trace_file();
+    throw hw::ProgramStop{exit_status, shutdown};
+}
+
+void deliver(const ScriptAction& action) {
+    if (action.kind == ScriptAction::kShot) {
+        const std::string path = shot_path(action.name);
+        if (!write_screen_png(path)) {
+            std::fprintf(stderr, "fernleaf-spriter-headless: cannot write the shot %s\n",
+                         path.c_str());
+            // A run whose pictures are missing has failed; end it now, shutdown included.
+            stop(1, true);
+        }
+        return;
+    }
+    const uint8_t code = action.byte & 0x7F;
+    const bool down = action.byte < 0x80;
+    write_trace_line(std::string(down ? "key down " : "key up ") + std::to_string(code));
+    uint8_t ascii = 0;
+    if (down) ascii = hw::us_ascii(code, run.lshift_down || run.rshift_down);
+    if (code == hw::scan::kLShift) run.lshift_down = down;
+    if (code == hw::scan::kRShift) run.rshift_down = down;
+    hw::deliver_key(action.byte, ascii);
+}
+
+void deliver_due_actions() {
+    const auto& actions = run.script.actions;
+    while (run.next_action < actions.size() && actions[run.next_action].at_us <= run.now_us) {
+        // Step past the action first: a stop thrown from it must not repeat it.
+        const ScriptAction& action = actions[run.next_action++];
+        deliver(action);
+    }
+}
+
+}  // namespace
+
+void begin_run(const Script& script, const RunOptions& options) {
+    run = RunState{};
+    stop_requested = 0;
+    run.script = script;
+    std::stable_sort(run.script.actions.begin(), run.script.actions.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.at_us < b.at_us; });
+    run.options = options;
+    if (!options.trace_path.empty()) {
+        run.trace_file.reset(std::fopen(options.trace_path.c_str(), "wb"));
+        if (!run.trace_file) {
+            std::fprintf(stderr, "fernleaf-spriter-headless: cannot create the trace file %s\n",
+                         options.trace_path.c_str());
+            run.trace_file_failed = true;
+        }
+    }
+}
+
+uint64_t now_us() { return run.now_us; }
+
+const std::string& stdout_text() { return run.out; }
+
+}  // namespace headless
+
+namespace hw {
+
+uint64_t platform_now_us() { return headless::run.now_us; }
+
+void platform_idle(uint64_t wake_at_us) {
+    using headless::run;
+    if (headless::stop_requested != 0) headless::stop(1, true);
+    if (run.trace_file_failed) headless::stop(1, true);
+    headless::deliver_due_actions();
+
+    uint64_t next = wake_at_us;
+    if (run.next_action < run.script.actions.size()) {
+        next = std::min(next, run.script.actions[run.next_action].at_us);
+    }
+    const uint64_t limit = headless::saturating_add(run.script.end_us, run.options.grace_us);
+    if (next > limit) {
+        // The script has run out and the program still waits: stop it where it is.
+        run.now_us = std::max(run.now_us, limit);
+        headless::stop(3, false);
+    }
+    // Always forward, even for a wake-up time already past, so a busy loop still ends.
+    run.now_us = std::max(next, headless::saturating_add(run.now_us, 1));
+    headless::deliver_due_actions();
+}
+
+void platform_stdout(std::string_view text) {
+    headless::run.out += text;
+    if (headless::run.options.echo_stdout) std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace hw

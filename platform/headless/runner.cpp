@@ -1,0 +1,120 @@
+// platform/headless/runner.cpp -- the runner's command line, its script file, the signals that
+// end a run from outside, and the end of the run.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "hw/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/run_state.h"
+
+namespace headless {
+namespace {
+
+constexpr const char* kUsage = "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] SCRIPT\n";
+
+extern "C" void on_stop_signal(int) { stop_requested = 1; }
+
+void set_stop_signals(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The whole file, or false with errno's reason in `error`.
+bool read_file(const std::string& path, std::string& text, std::string& error) {
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    char buffer[4096];
+    for (;;) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        text.append(buffer, got);
+        if (got < sizeof buffer) break;
+    }
+    if (std::ferror(file.get()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int usage_error(const char* why) {
+    std::fprintf(stderr, "fernleaf-spriter-headless: %s\n%s", why, kUsage);
+    return 1;
+}
+
+}  // namespace
+}  // namespace headless
+
+namespace hw {
+
+int platform_open(int argc, char** argv) {
+    using namespace headless;
+    RunOptions options;
+    std::string script_path;
+    bool have_trace = false;
+    bool have_shots = false;
+    bool have_script = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+        if (arg == "--trace" || arg == "--shots") {
+            bool& seen = arg == "--trace" ? have_trace : have_shots;
+            if (seen) return usage_error("an option is given twice");
+            if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error("an option lacks its value");
+            seen = true;
+            (arg == "--trace" ? options.trace_path : options.shots_dir) = argv[++i];
+            if ((arg == "--trace" ? options.trace_path : options.shots_dir).empty()) {
+                return usage_error("an option's value is empty");
+            }
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error(("unknown option " + std::string(arg)).c_str());
+        } else {
+            if (have_script) return usage_error("more than one script");
+            have_script = true;
+            script_path = std::string(arg);
+        }
+    }
+    if (!have_script || script_path.empty()) return usage_error("no script");
+
+    std::string text;
+    std::string error;
+    if (!read_file(script_path, text, error)) {
+        std::fprintf(stderr, "fernleaf-spriter-headless: cannot read the script %s: %s\n",
+                     script_path.c_str(), error.c_str());
+        return 2;
+    }
+    Script script;
+    if (!parse_script(text, script, error)) {
+        std::fprintf(stderr, "fernleaf-spriter-headless: %s: %s\n", script_path.c_str(),
+                     error.c_str());
+        return 2;
+    }
+    begin_run(script, options);
+    if (run.trace_file_failed) return 1;
+    set_stop_signals(on_stop_signal);
+    return 0;
+}
+
+void platform_close() {
+    using namespace headless;
+    set_stop_signals(SIG_DFL);
+    flush_trace_file();
+    if (run.trace_file) {
+        if (std::fclose(run.trace_file.release()) != 0 && !run.trace_file_failed) {
+            std::fprintf(stderr, "fernleaf-spriter-headless: cannot write the trace file %s\n",
+                         run.options.trace_path.c_str());
+            run.trace_file_failed = true;
+        }
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace hw

@@ -1,0 +1,295 @@
+// platform/headless/script.cpp -- reads a key script: one command a line, turned into key
+// bytes and shots at virtual times.
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hw/keyboard.h"
+#include "platform/headless/headless.h"
+
+namespace headless {
+namespace {
+
+// A script's times are bounded so that no sum of them can overflow.
+constexpr uint64_t kMaxScriptUs = uint64_t{1} << 60;
+constexpr uint64_t kDefaultTapMs = 100;
+constexpr uint64_t kTypeHalfUs = 30'000;  // a typed character is down 30 ms, then up 30 ms
+
+struct KeyName {
+    const char* name;
+    uint8_t code;
+};
+
+// PC scan code set 1.
+constexpr KeyName kKeyNames[] = {
+    {"esc", 1},      {"1", 2},         {"2", 3},       {"3", 4},      {"4", 5},
+    {"5", 6},        {"6", 7},         {"7", 8},       {"8", 9},      {"9", 10},
+    {"0", 11},       {"minus", 12},    {"equals", 13}, {"backspace", 14}, {"tab", 15},
+    {"q", 16},       {"w", 17},        {"e", 18},      {"r", 19},     {"t", 20},
+    {"y", 21},       {"u", 22},        {"i", 23},      {"o", 24},     {"p", 25},
+    {"enter", 28},   {"ctrl", 29},     {"a", 30},      {"s", 31},     {"d", 32},
+    {"f", 33},       {"g", 34},        {"h", 35},      {"j", 36},     {"k", 37},
+    {"l", 38},       {"lshift", 42},   {"z", 44},      {"x", 45},     {"c", 46},
+    {"v", 47},       {"b", 48},        {"n", 49},      {"m", 50},     {"rshift", 54},
+    {"alt", 56},     {"space", 57},    {"f1", 59},     {"f2", 60},    {"f3", 61},
+    {"f4", 62},      {"f5", 63},       {"f6", 64},     {"f7", 65},    {"f8", 66},
+    {"f9", 67},      {"f10", 68},      {"home", 71},   {"up", 72},    {"pgup", 73},
+    {"left", 75},    {"right", 77},    {"end", 79},    {"down", 80},  {"pgdn", 81},
+    {"insert", 82},  {"delete", 83},   {"f11", 87},    {"f12", 88},
+};
+
+// The key that types a printable character on a US keyboard, and whether Shift is held for it.
+struct TypedKey {
+    uint8_t code = 0;
+    bool shift = false;
+};
+
+constexpr std::string_view kRowUnshifted = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
+constexpr std::string_view kRowShifted = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
+constexpr uint8_t kRowCodes[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                                 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
+static_assert(kRowUnshifted.size() == sizeof kRowCodes && kRowShifted.size() == sizeof kRowCodes);
+
+bool typed_key(char c, TypedKey& key) {
+    if (c == ' ') {
+        key = {hw::scan::kSpace, false};
+        return true;
+    }
+    if (auto at = kRowUnshifted.find(c); at != std::string_view::npos) {
+        key = {kRowCodes[at], false};
+        return true;
+    }
+    if (auto at = kRowShifted.find(c); at != std::string_view::npos) {
+        key = {kRowCodes[at], true};
+        return true;
+    }
+    return false;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A whole number of decimal digits, at most `max`.
+bool parse_number(std::string_view text, uint64_t max, uint64_t& value) {
+    if (text.empty()) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (max - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+bool parse_key(std::string_view word, uint8_t& code, std::string& error) {
+    const std::string name = lower(word);
+    if (name.rfind("code:", 0) == 0) {
+        std::string_view number = std::string_view(name).substr(5);
+        uint64_t value = 0;
+        bool ok = false;
+        if (number.size() > 2 && number[0] == '0' && number[1] == 'x') {
+            ok = number.size() <= 2 + 8;
+            for (char c : number.substr(2)) {
+                const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                if (!hex) ok = false;
+                if (ok) value = value * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+            }
+        } else {
+            ok = parse_number(number, 1'000'000, value);
+        }
+        if (!ok || value > 127) {
+            error = "bad scan code \"" + std::string(word) + "\" (0 to 127, decimal or 0x hex)";
+            return false;
+        }
+        code = static_cast<uint8_t>(value);
+        return true;
+    }
+    for (const KeyName& key : kKeyNames) {
+        if (name == key.name) {
+            code = key.code;
+            return true;
+        }
+    }
+    error = "unknown key \"" + std::string(word) + "\"";
+    return false;
+}
+
+// The text between the quotes of `type "..."`, with its escapes undone; `rest` is what follows
+// the closing quote.
+bool parse_quoted(std::string_view text, std::string& out, std::string_view& rest,
+                  std::string& error) {
+    if (text.empty() || text[0] != '"') {
+        error = "type needs its text in double quotes";
+        return false;
+    }
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            rest = text.substr(i + 1);
+            return true;
+        }
+        if (c == '\\') {
+            if (i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+                out += text[++i];
+                continue;
+            }
+            error = "unknown escape in type (only \\\" and \\\\)";
+            return false;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte > 126) {
+            error = "type takes printable ASCII only";
+            return false;
+        }
+        out += c;
+    }
+    error = "type's text has no closing quote";
+    return false;
+}
+
+std::vector<std::string_view> split_words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_space(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !is_space(text[i])) ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+struct Builder {
+    Script& script;
+    uint64_t now_us = 0;
+
+    void key(uint8_t byte) { script.actions.push_back({ScriptAction::kKey, now_us, byte, {}}); }
+    bool wait(uint64_t us, std::string& error) {
+        if (us > kMaxScriptUs - now_us) {
+            error = "the script's time goes too far";
+            return false;
+        }
+        now_us += us;
+        return true;
+    }
+};
+
+bool parse_ms(std::string_view word, uint64_t& us, std::string& error) {
+    uint64_t ms = 0;
+    if (!parse_number(word, kMaxScriptUs / 1000, ms)) {
+        error = "bad time \"" + std::string(word) + "\" (whole milliseconds, 0 or more)";
+        return false;
+    }
+    us = ms * 1000;
+    return true;
+}
+
+bool parse_line(std::string_view line, Builder& build, std::string& error) {
+    std::size_t start = 0;
+    while (start < line.size() && is_space(line[start])) ++start;
+    std::size_t end = start;
+    while (end < line.size() && !is_space(line[end]) && line[end] != '#') ++end;
+    const std::string command = lower(line.substr(start, end - start));
+    std::string_view rest = line.substr(end);
+
+    if (command == "type") {
+        while (!rest.empty() && is_space(rest.front())) rest.remove_prefix(1);
+        std::string text;
+        std::string_view after;
+        if (!parse_quoted(rest, text, after, error)) return false;
+        const auto tail = split_words(after.substr(0, after.find('#')));
+        if (!tail.empty()) {
+            error = "unexpected \"" + std::string(tail.front()) + "\" after type's text";
+            return false;
+        }
+        for (char c : text) {
+            TypedKey key;
+            typed_key(c, key);  // every printable character has a key
+            if (key.shift) build.key(hw::scan::kLShift);
+            build.key(key.code);
+            if (!build.wait(kTypeHalfUs, error)) return false;
+            build.key(static_cast<uint8_t>(key.code | 0x80));
+            if (key.shift) build.key(hw::scan::kLShift | 0x80);
+            if (!build.wait(kTypeHalfUs, error)) return false;
+        }
+        return true;
+    }
+
+    const auto words = split_words(rest.substr(0, rest.find('#')));
+    auto want_args = [&](std::size_t least, std::size_t most) {
+        if (words.size() < least) {
+            error = command + " needs " + (least == 1 ? "an argument" : "more arguments");
+            return false;
+        }
+        if (words.size() > most) {
+            error = "unexpected \"" + std::string(words[most]) + "\" after " + command;
+            return false;
+        }
+        return true;
+    };
+
+    if (command.empty()) return want_args(0, 0);
+    if (command == "wait") {
+        uint64_t us = 0;
+        return want_args(1, 1) && parse_ms(words[0], us, error) && build.wait(us, error);
+    }
+    if (command == "down" || command == "up") {
+        uint8_t code = 0;
+        if (!want_args(1, 1) || !parse_key(words[0], code, error)) return false;
+        build.key(command == "down" ? code : static_cast<uint8_t>(code | 0x80));
+        return true;
+    }
+    if (command == "tap") {
+        uint8_t code = 0;
+        uint64_t us = kDefaultTapMs * 1000;
+        if (!want_args(1, 2) || !parse_key(words[0], code, error)) return false;
+        if (words.size() == 2 && !parse_ms(words[1], us, error)) return false;
+        build.key(code);
+        if (!build.wait(us, error)) return false;
+        build.key(static_cast<uint8_t>(code | 0x80));
+        return true;
+    }
+    if (command == "shot") {
+        if (!want_args(1, 1)) return false;
+        build.script.actions.push_back(
+            {ScriptAction::kShot, build.now_us, 0, std::string(words[0])});
+        return true;
+    }
+    error = "unknown command \"" + std::string(line.substr(start, end - start)) + "\"";
+    return false;
+}
+
+}  // namespace
+
+bool parse_script(std::string_view text, Script& script, std::string& error) {
+    Script parsed;
+    Builder build{parsed};
+    std::size_t line_number = 0;
+    while (!text.empty()) {
+        ++line_number;
+        const std::size_t newline = text.find('\n');
+        const std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        std::string why;
+        if (!parse_line(line, build, why)) {
+            error = "line " + std::to_string(line_number) + ": " + why;
+            return false;
+        }
+    }
+    parsed.end_us = build.now_us;
+    script = std::move(parsed);
+    return true;
+}
+
+}  // namespace headless
