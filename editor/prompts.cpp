@@ -1,14 +1,144 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// editor/prompts.cpp -- the frame counter line, the Y/N question, the file-name prompt, the wait
+// for any key and the two beep patterns.
 #include "editor/prompts.h"
+
+#include <cstring>
+
+#include "hw/keyboard.h"
+#include "hw/platform.h"
+#include "hw/sound.h"
+#include "hw/text.h"
+#include "sprite/frame_table.h"
+
 namespace editor {
+
 char load_name[kNameBytes] = {};
 char save_name[kNameBytes] = {};
-void draw_frame_counter() {}
-bool confirm(bool, int) { return false; }
-int16_t read_file_name(char (&)[kNameBytes]) { return 1; }
-void wait_any_key() {}
-void error_beep() {}
-void success_beep() {}
-void beep(uint16_t, uint16_t) {}
-void reset_prompts() {}
+
+namespace {
+
+using hw::key_pressed;
+
+// Key words of the typed-key queue: scan code high, character low.
+constexpr uint16_t kWordEsc = 0x011B;
+constexpr uint16_t kWordEnter = 0x1C0D;
+constexpr uint16_t kWordBackspace = 0x0E08;
+
+// Where the prompt echoes: the arrow at column 16, the name from column 20, row 14.
+constexpr int16_t kArrowColumn = 16;
+constexpr int16_t kNameColumn = 20;
+constexpr int16_t kPromptRow = 14;
+
+// The buffer holds 19 characters and the 0 that ends them.
+constexpr int kMaxNameChars = kNameBytes - 1;
+
+// Blocks on the typed-key queue until a key is waiting; returns its key word, left in place.
+uint16_t wait_typed_key() {
+    while (hw::peek_typed_key() == 0) hw::platform_idle(hw::kNoWake);
+    return hw::peek_typed_key();
 }
+
+}  // namespace
+
+void draw_frame_counter() {
+    hw::move_text_cursor(30, 1);
+    hw::print_text("%d/%d Frame", sprite::current_frame + 1, int{sprite::frame_count});
+}
+
+bool confirm(bool clear_first, int extra_latch) {
+    if (clear_first) {
+        key_pressed[hw::scan::kY] = 0;
+        key_pressed[hw::scan::kN] = 0;
+        key_pressed[hw::scan::kEsc] = 0;
+    }
+    // The latches are set by the keyboard handler while this loop runs; read them on every pass.
+    for (;;) {
+        if (key_pressed[hw::scan::kY] != 0) {
+            key_pressed[hw::scan::kY] = 0;
+            return true;
+        }
+        if (key_pressed[hw::scan::kN] != 0) {
+            key_pressed[hw::scan::kN] = 0;
+            key_pressed[hw::scan::kEsc] = 0;
+            if (extra_latch >= 0 && extra_latch < hw::kKeyCount) {
+                key_pressed[static_cast<size_t>(extra_latch)] = 0;
+            }
+            return false;
+        }
+        hw::platform_idle(hw::kNoWake);
+    }
+}
+
+int16_t read_file_name(char (&buffer)[kNameBytes]) {
+    // A "0" in the first byte marks that nothing has been typed yet; ENTER refuses it.
+    buffer[0] = '0';
+    hw::move_text_cursor(kArrowColumn, kPromptRow);
+    hw::print_text(" -> ");
+    hw::restore_keyboard();
+    int count = 0;
+    for (;;) {
+        const uint16_t word = wait_typed_key();
+        if (word == kWordEsc) {
+            hw::read_typed_key();
+            hw::install_keyboard();
+            return 1;
+        }
+        if (word == kWordEnter) {
+            hw::read_typed_key();
+            if (buffer[0] != '0') {
+                hw::install_keyboard();
+                return 0;
+            }
+            continue;
+        }
+        if (word == kWordBackspace) {
+            hw::read_typed_key();
+            if (count > 0) {
+                --count;
+                buffer[count] = 0;
+                hw::move_text_cursor(static_cast<int16_t>(kNameColumn + count), kPromptRow);
+                hw::print_text(" ");
+            }
+            continue;
+        }
+        // Anything else is a character, unfiltered: keys without one (arrows) store a 0 byte.
+        const auto ch = static_cast<char>(hw::read_typed_key() & 0xFF);
+        if (count >= kMaxNameChars) {
+            error_beep();  // no room for a 20th character and the 0 after it
+            continue;
+        }
+        buffer[count] = ch;
+        buffer[count + 1] = 0;
+        hw::move_text_cursor(static_cast<int16_t>(kNameColumn + count), kPromptRow);
+        hw::print_text("%c", static_cast<unsigned char>(ch));
+        ++count;
+    }
+}
+
+void wait_any_key() {
+    hw::restore_keyboard();
+    wait_typed_key();
+    hw::read_typed_key();
+    hw::install_keyboard();
+}
+
+void beep(uint16_t hz, uint16_t ms) {
+    hw::tone_on(hz);
+    hw::delay_ms(ms);
+    hw::tone_off();
+}
+
+void error_beep() {
+    beep(1000, 50);
+    hw::delay_ms(50);
+    beep(1000, 50);
+}
+
+void success_beep() { beep(2000, 50); }
+
+void reset_prompts() {
+    std::memset(load_name, 0, sizeof load_name);
+    std::memset(save_name, 0, sizeof save_name);
+}
+
+}  // namespace editor
