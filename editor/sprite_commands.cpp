@@ -1,6 +1,73 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// editor/sprite_commands.cpp -- the S and L commands of capture mode: ask for a name, save or
+// load the sprite, tell the result with a beep and a line, wait for a key.
+#include <cstring>
+#include <string>
+
 #include "editor/file_commands.h"
+#include "editor/prompts.h"
+#include "files/sprite_file.h"
+#include "gfx/canvas.h"
+#include "hw/text.h"
+
 namespace editor {
-void save_sprite_command() {}
-void load_sprite_command() {}
+
+namespace {
+
+// The typed name, never read past its buffer.
+std::string name_in(const char (&buffer)[kNameBytes]) {
+    return std::string(buffer, strnlen(buffer, kNameBytes));
 }
+
+}  // namespace
+
+void save_sprite_command() {
+    hw::move_text_cursor(3, 12);
+    hw::print_text("Enter file name to save Sprite");
+    if (read_file_name(save_name) == 1) return;
+    const std::string name = name_in(save_name);
+    const int16_t result = files::save_sprite(name.c_str());
+    if (result == 0) {
+        success_beep();
+    } else {
+        error_beep();
+    }
+    hw::move_text_cursor(5, 20);
+    if (result == 0) {
+        hw::print_text("Save successfuly! : <%s>", name.c_str());
+    } else if (result == -2) {
+        hw::print_text("NULL Frame is exist! Please Check!");
+    } else {
+        hw::print_text("Can't write sprite! : <%s>", name.c_str());
+    }
+    wait_any_key();
+    // Wipe the prompt and the message off the screen.
+    if (gfx::work_canvas && gfx::background_canvas) {
+        gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
+        gfx::present();
+    }
+}
+
+void load_sprite_command() {
+    hw::move_text_cursor(8, 12);
+    hw::print_text("Enter file name to load Sprite");
+    if (read_file_name(load_name) == 1) return;
+    const std::string name = name_in(load_name);
+    const int16_t result = files::load_sprite(name.c_str());
+    if (result == 0) {
+        success_beep();
+    } else {
+        error_beep();
+    }
+    hw::move_text_cursor(5, 21);
+    if (result == 0) {
+        hw::print_text("Loading successfuly! : <%s>", name.c_str());
+    } else if (result == -2) {
+        hw::print_text("<%s> is not a SPRITE file", name.c_str());
+    } else {
+        hw::print_text("Can't open sprite! : <%s>", name.c_str());
+    }
+    // The next tick of capture mode composes the screen anew.
+    wait_any_key();
+}
+
+}  // namespace editor

@@ -1,7 +1,111 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// files/file_io.cpp -- whole-file reads, and the replace-in-one-step that every save goes through
+// so that a failed save never leaves a half-written file in place of a good one.
 #include "files/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+
+#if __has_include(<unistd.h>)
+#include <unistd.h>
+#endif
+
 namespace files {
+
 std::optional<SaveStep> injected_save_failure;
-std::optional<std::vector<uint8_t>> read_whole_file(const char*, size_t) { return std::nullopt; }
-bool replace_file(const char*, std::span<const uint8_t>) { return false; }
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const {
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+bool injected(SaveStep step) { return injected_save_failure == step; }
+
+// Creates a new file beside `path` (same folder, so the final rename stays on one file system)
+// that did not exist before. Null when none can be created.
+std::FILE* create_temporary(const std::string& path, std::string& temporary) {
+    if (injected(SaveStep::kCreate)) return nullptr;
+    std::random_device seed;
+    std::minstd_rand next(seed());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = path + ".tmp-" + std::to_string(next() % 1000000000u);
+        errno = 0;
+        // "x": fail rather than open a file that someone else made.
+        std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+        if (file != nullptr) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
 }
+
+bool write_all(std::FILE* file, std::span<const uint8_t> bytes) {
+    if (injected(SaveStep::kWrite)) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        return false;
+    }
+    if (std::fflush(file) != 0) return false;
+#if __has_include(<unistd.h>)
+    // On the disk before it replaces the old file.
+    if (fsync(fileno(file)) != 0) return false;
+#endif
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit) {
+    if (path == nullptr) return std::nullopt;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[16384];
+    while (bytes.size() < limit) {
+        const size_t want = std::min(sizeof chunk, limit - bytes.size());
+        const size_t got = std::fread(chunk, 1, want, file.get());
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < want) break;
+    }
+    // A folder opens on some systems but cannot be read.
+    if (std::ferror(file.get()) != 0) return std::nullopt;
+    return bytes;
+}
+
+bool replace_file(const char* path, std::span<const uint8_t> bytes) {
+    if (path == nullptr || *path == '\0') return false;
+    const std::string target = path;
+    std::string temporary;
+    std::FILE* file = create_temporary(target, temporary);
+    if (file == nullptr) return false;
+
+    bool ok = write_all(file, bytes);
+    if (std::fclose(file) != 0 || injected(SaveStep::kClose)) ok = false;
+
+    std::error_code error;
+    if (ok) {
+        // Keep the permissions of the file being replaced.
+        const auto status = std::filesystem::status(target, error);
+        if (!error && std::filesystem::is_regular_file(status)) {
+            std::filesystem::permissions(temporary, status.permissions(), error);
+        }
+        if (injected(SaveStep::kReplace)) {
+            ok = false;
+        } else {
+            // One step: the name refers to the old file or to the whole new one, never to
+            // a part. Fails when `path` is a folder.
+            std::filesystem::rename(temporary, target, error);
+            ok = !error;
+        }
+    }
+    if (!ok) std::filesystem::remove(temporary, error);
+    return ok;
+}
+
+}  // namespace files

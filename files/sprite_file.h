@@ -17,13 +17,18 @@ inline constexpr int kFrameEntryHeadBytes = 16;
 std::vector<uint8_t> encode_sprite();
 // Checks a whole sprite file and, when it is one, replaces the frame table with it: slots from
 // the file's count on lose their blocks and keep their records, current_frame becomes 0.
-// Returns 0, or -2 (table untouched) when the bytes are not a sprite file.
+// Returns 0; -2 (table untouched) when the bytes are not a sprite file: wrong magic (case
+// counts), shorter than the header, a count outside 1..99, a negative width or height, a
+// width * height above 65535, or fewer bytes than the frames need (bytes after the last frame
+// are ignored); -1 (table untouched) when memory for the new blocks cannot be had.
+// A frame of width or height 0 loads without an image.
 int16_t decode_sprite(std::span<const uint8_t> bytes);
 
 // 0 written; -2 a frame below frame_count has no image (no file touched); -1 cannot write
 // (an existing file stays as it was).
 int16_t save_sprite(const char* name);
-// 0 loaded; -1 cannot open; -2 not a sprite file (the sprite in memory unchanged).
+// 0 loaded; -1 cannot open or read, or no memory for the frames; -2 not a sprite file (the
+// sprite in memory unchanged in both cases).
 int16_t load_sprite(const char* name);
 
 }  // namespace files

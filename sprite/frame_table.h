@@ -40,6 +40,13 @@ inline uint16_t block_size(const FrameRecord& r) {
     return static_cast<uint16_t>(static_cast<uint16_t>(r.width) * static_cast<uint16_t>(r.height));
 }
 
+// A zero-filled block of `size` bytes for a slot; throws std::bad_alloc when memory cannot be
+// had. Every block that enters the table comes from here.
+std::vector<uint8_t> new_block(size_t size);
+// Tests only: when >= 0, the new_block() call this many calls from now fails as if memory had run
+// out (0: the next one). -1: none fails.
+extern int allocation_failure_countdown;
+
 // Frees the slot's block, if any; the record stays.
 void release_image(int slot);
 // Moves the frame of slot `source` into slot `destination` (which holds no block): a new block
@@ -51,7 +58,8 @@ bool move_frame(int source, int destination);
 // the count, every block exactly width * height bytes with width and height >= 1).
 bool frame_table_valid();
 
-// Initial state: every slot empty with a zero record, frame_count 1, current_frame 0.
+// Initial state: every slot empty with a zero record, frame_count 1, current_frame 0; no
+// injected allocation failure.
 void reset_frame_table();
 
 }  // namespace sprite
