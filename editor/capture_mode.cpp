@@ -1,9 +1,197 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// editor/capture_mode.cpp -- capture mode: the cursor over the picture, the box it starts, sizes
+// and places, the status line, and the keys of the commands started from this mode.
 #include "editor/capture_mode.h"
+
+#include "editor/file_commands.h"
+#include "editor/help.h"
+#include "editor/move.h"
+#include "editor/prompts.h"
+#include "gfx/canvas.h"
+#include "hw/clock.h"
+#include "hw/keyboard.h"
+#include "hw/text.h"
+#include "hw/video.h"
+#include "sprite/capture.h"
+#include "sprite/frame_commands.h"
+
 namespace editor {
-int16_t cursor_x = 161, cursor_y = 134, box_x2 = 161, box_y2 = 134, capture_state = 0;
-const std::array<uint8_t, 49> cursor_bitmap{};
-int capture_tick() { return 0; }
-int16_t run_capture_mode() { return 0; }
-void reset_capture_mode() {}
+
+int16_t cursor_x = 161;
+int16_t cursor_y = 134;
+int16_t box_x2 = 161;
+int16_t box_y2 = 134;
+int16_t capture_state = 0;
+
+// A cross of four two-pixel arms in colour 1 around a centre pixel of colour 15, with a
+// transparent ring between them.
+const std::array<uint8_t, 49> cursor_bitmap = {
+    0, 0, 0, 1,  0, 0, 0,  //
+    0, 0, 0, 1,  0, 0, 0,  //
+    0, 0, 0, 0,  0, 0, 0,  //
+    1, 1, 0, 15, 0, 1, 1,  //
+    0, 0, 0, 0,  0, 0, 0,  //
+    0, 0, 0, 1,  0, 0, 0,  //
+    0, 0, 0, 1,  0, 0, 0,  //
+};
+
+namespace {
+
+using hw::key_held;
+using hw::key_pressed;
+
+constexpr int16_t kAiming = 0;
+constexpr int16_t kSizing = 1;
+constexpr int16_t kPlaced = 2;
+
+// The status line moves to the top row once the point it follows is low on the picture.
+constexpr int16_t kLowestOnBottomRow = 170;
+
+// Cursor and second corner move together; the cursor is the guard.
+void move_cursor_and_box() {
+    speed_and_step_keys();
+    MoveTargets targets;
+    targets.x[0] = &cursor_x;
+    targets.x[1] = &box_x2;
+    targets.y[0] = &cursor_y;
+    targets.y[1] = &box_y2;
+    move_by_arrows(cursor_x, cursor_y, targets);
 }
+
+// While sizing the first corner stays put and still guards the arrows.
+void move_second_corner() {
+    speed_and_step_keys();
+    MoveTargets targets;
+    targets.x[0] = &box_x2;
+    targets.y[0] = &box_y2;
+    move_by_arrows(cursor_x, cursor_y, targets);
+}
+
+void draw_box(uint8_t color) {
+    if (gfx::work_canvas) gfx::draw_rect(cursor_x, cursor_y, box_x2, box_y2, color);
+}
+
+// Each test sees the state the ones before it left; each ENTER latch is used once.
+void run_state_machine() {
+    if (capture_state != kAiming && key_held[hw::scan::kEsc] != 0) capture_state = kAiming;
+    if (capture_state == kAiming && key_pressed[hw::scan::kEnter] != 0) {
+        key_pressed[hw::scan::kEnter] = 0;
+        capture_state = kSizing;
+    }
+    if (capture_state == kSizing && key_pressed[hw::scan::kEnter] != 0) {
+        key_pressed[hw::scan::kEnter] = 0;
+        capture_state = kPlaced;
+    }
+    if (capture_state == kPlaced && key_pressed[hw::scan::kEnter] != 0) {
+        key_pressed[hw::scan::kEnter] = 0;
+        sprite::capture_frame();
+    }
+    if (capture_state == kSizing) {
+        move_second_corner();
+        draw_box(15);
+    }
+    if (capture_state == kPlaced) {
+        move_cursor_and_box();
+        draw_box(1);
+    }
+}
+
+int16_t status_row(int16_t y) { return y > kLowestOnBottomRow ? 1 : 25; }
+
+void draw_status_line() {
+    if (capture_state == kAiming) {
+        hw::move_text_cursor(1, status_row(cursor_y));
+        hw::print_text("(%d,%d)", int{cursor_x}, int{cursor_y});
+        return;
+    }
+    const int width = static_cast<int16_t>(box_x2 - cursor_x + 1);
+    const int height = static_cast<int16_t>(box_y2 - cursor_y + 1);
+    hw::move_text_cursor(1, status_row(box_y2));
+    hw::print_text("(%d,%d/%d,%d) L(%d,%d)", int{cursor_x}, int{cursor_y}, int{box_x2},
+                   int{box_y2}, width, height);
+}
+
+}  // namespace
+
+void clear_switch_latches() {
+    // These thirteen and no others: an F3 or F6 pressed in edit mode still acts here.
+    constexpr uint8_t kSwitchLatches[] = {
+        hw::scan::kF10,  hw::scan::kSpace, hw::scan::kEnter,  hw::scan::kEsc,
+        hw::scan::kTab,  hw::scan::kF8,    hw::scan::kF5,     hw::scan::kUp,
+        hw::scan::kDown, hw::scan::kRight, hw::scan::kLeft,   hw::scan::kInsert,
+        hw::scan::kDelete,
+    };
+    for (uint8_t code : kSwitchLatches) key_pressed[code] = 0;
+}
+
+int capture_tick() {
+    if (gfx::work_canvas && gfx::background_canvas) {
+        gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
+    }
+    // Alt+X comes before everything, F10 included.
+    if (key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kX] != 0) return 0;
+    if (key_pressed[hw::scan::kF10] != 0) {
+        clear_switch_latches();
+        return 1;
+    }
+    if (key_held[hw::scan::kS] != 0) save_sprite_command();
+    if (key_held[hw::scan::kL] != 0) load_sprite_command();
+    if (key_pressed[hw::scan::kF3] != 0) {
+        key_pressed[hw::scan::kF3] = 0;
+        load_pcx_command();
+    }
+    if (key_pressed[hw::scan::kF5] != 0) {
+        key_pressed[hw::scan::kF5] = 0;
+        save_palette_command();
+    }
+    if (key_pressed[hw::scan::kF6] != 0) {
+        key_pressed[hw::scan::kF6] = 0;
+        load_palette_command();
+    }
+    if (key_pressed[hw::scan::kF1] != 0) {
+        show_help();
+        // Cleared only now, so an F1 pressed while the pages were shown is dropped.
+        key_pressed[hw::scan::kF1] = 0;
+    }
+    if (key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kN] != 0) sprite::new_sprite();
+
+    run_state_machine();
+    if (capture_state == kAiming) {
+        move_cursor_and_box();
+        if (gfx::work_canvas) {
+            gfx::blit_transparent(static_cast<int16_t>(cursor_x - 3),
+                                  static_cast<int16_t>(cursor_y - 3), 7, 7, *gfx::work_canvas,
+                                  cursor_bitmap.data());
+        }
+    }
+
+    sprite::add_frame();
+    sprite::page_frames();
+    sprite::delete_frame();
+    sprite::insert_frame();
+
+    hw::wait_retrace();
+    if (gfx::work_canvas) gfx::present();
+    draw_frame_counter();
+    draw_status_line();
+    return kStayInMode;
+}
+
+int16_t run_capture_mode() {
+    for (;;) {
+        const int result = capture_tick();
+        if (result != kStayInMode) return static_cast<int16_t>(result);
+        hw::wait_frame(hw::ticks_per_frame);
+    }
+}
+
+void reset_capture_mode() {
+    cursor_x = 161;
+    cursor_y = 134;
+    box_x2 = 161;
+    box_y2 = 134;
+    capture_state = kAiming;
+    cursor_speed = 3;
+    fine_step = 0;
+}
+
+}  // namespace editor

@@ -15,6 +15,9 @@ extern int16_t capture_state;  // 0 aiming, 1 sizing, 2 placed
 extern const std::array<uint8_t, 49> cursor_bitmap;
 
 inline constexpr int kStayInMode = -1;
+// Leaving either mode with F10 drops the presses of F10, Space, ENTER, ESC, TAB, F8, F5, the
+// four arrows, Insert and Delete.
+void clear_switch_latches();
 // One tick without its frame wait: kStayInMode, or 0 (Alt+X) / 1 (F10) to leave.
 int capture_tick();
 // Ticks until the user leaves: 0 Alt+X, 1 F10.
