@@ -1,7 +1,64 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// editor/picture_commands.cpp -- the capture-mode commands for pictures and palettes: F3 loads a
+// PCX picture, F5 saves the palette, F6 loads one.
 #include "editor/file_commands.h"
+
+#include "editor/prompts.h"
+#include "files/palette_file.h"
+#include "files/pcx.h"
+#include "gfx/canvas.h"
+#include "hw/text.h"
+#include "hw/video.h"
+
 namespace editor {
-void load_pcx_command() {}
-void save_palette_command() {}
-void load_palette_command() {}
+
+namespace {
+
+constexpr uint16_t kPaletteSavedHz = 1000;
+constexpr uint16_t kPaletteSavedMs = 50;
+
+}  // namespace
+
+void load_pcx_command() {
+    hw::move_text_cursor(8, 12);
+    hw::print_text("Enter file name to load PCX");
+    if (read_file_name(load_name) != 0) return;
+    if (!gfx::background_canvas || !gfx::work_canvas) return;
+    // Success or not, nothing is reported: the redraw wipes the prompt.
+    files::load_pcx(load_name, *gfx::background_canvas);
+    gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
+    gfx::present();
 }
+
+void save_palette_command() {
+    hw::move_text_cursor(3, 12);
+    hw::print_text("Enter file name to Save PALETTE");
+    if (read_file_name(save_name) != 0) return;
+    if (files::save_palette_file(save_name)) {
+        beep(kPaletteSavedHz, kPaletteSavedMs);
+        hw::move_text_cursor(3, 21);
+        hw::print_text("PALETTE saved! : <%s>", save_name);
+    } else {
+        error_beep();
+        hw::move_text_cursor(3, 21);
+        hw::print_text("Can't open PALETTE: <%s>", save_name);
+    }
+    wait_any_key();
+}
+
+void load_palette_command() {
+    hw::move_text_cursor(3, 12);
+    hw::print_text("Enter file name to load PALETTE");
+    if (read_file_name(load_name) != 0) return;
+    if (files::load_palette_file(load_name)) {
+        hw::put_palette(hw::current_palette);
+        hw::move_text_cursor(3, 21);
+        hw::print_text("PALETTE loaded! : <%s>", load_name);
+    } else {
+        error_beep();
+        hw::move_text_cursor(3, 21);
+        hw::print_text("Can't open PALETTE: <%s>", load_name);
+    }
+    wait_any_key();
+}
+
+}  // namespace editor

@@ -1,7 +1,30 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// files/palette_file.cpp -- saving and loading the current palette as a 768-byte file.
 #include "files/palette_file.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "files/file_io.h"
+
 namespace files {
-bool save_palette_file(const char*) { return false; }
-bool load_palette_file(const char*) { return false; }
-void apply_palette_bytes(std::span<const uint8_t>, hw::Palette&) {}
+
+bool save_palette_file(const char* name) {
+    if (name == nullptr) return false;
+    return replace_file(name, hw::current_palette);
 }
+
+bool load_palette_file(const char* name) {
+    if (name == nullptr) return false;
+    const auto bytes = read_whole_file(name, kPaletteFileBytes);
+    if (!bytes) return false;
+    apply_palette_bytes(*bytes, hw::current_palette);
+    return true;
+}
+
+void apply_palette_bytes(std::span<const uint8_t> bytes, hw::Palette& palette) {
+    // A short file replaces only the colours it supplies; values are stored as read.
+    const size_t count = std::min(bytes.size(), palette.size());
+    std::copy_n(bytes.begin(), count, palette.begin());
+}
+
+}  // namespace files
