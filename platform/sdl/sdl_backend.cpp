@@ -1,14 +1,205 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// platform/sdl/sdl_backend.cpp -- the SDL2 backend's life and idle hook: opening and closing,
+// the monotonic clock, key events at idle points, waiting without spinning, and the program's
+// standard output.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_keys.h"
+
+namespace sdl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest single wait of the idle hook, so that signals, a closed window and pending redraws
+// are seen soon even when nothing else happens.
+constexpr uint64_t kMaxSleepUs = 10'000;
+constexpr int kEventWaitMs = 10;
+
+bool opened = false;
+Clock::time_point start_time = Clock::now();
+// The window was closed or a signal came: the next idle point ends the program.
+bool stop_asked = false;
+volatile std::sig_atomic_t signal_seen = 0;
+
+struct sigaction saved_sigint {};
+struct sigaction saved_sigterm {};
+
+// Events of one pass, reused so the idle hook does not allocate.
+std::vector<SDL_Event> pending_events;
+std::vector<KeyByte> key_bytes;
+
+void on_stop_signal(int) { signal_seen = 1; }
+
+void install_signal_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // A second Ctrl+C ends a program that does not reach an idle point.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &saved_sigint);
+    sigaction(SIGTERM, &action, &saved_sigterm);
+}
+
+void restore_signal_handlers() {
+    sigaction(SIGINT, &saved_sigint, nullptr);
+    sigaction(SIGTERM, &saved_sigterm, nullptr);
+}
+
+void handle_window_event(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            request_redraw();
+            break;
+        default:
+            break;
+    }
+}
+
+// Takes every event SDL has, acts on the window's own, and hands the key bytes to the keyboard.
+void pump_events() {
+    SDL_PumpEvents();
+    pending_events.clear();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        pending_events.push_back(event);
+        switch (event.type) {
+            case SDL_QUIT:
+                stop_asked = true;
+                break;
+            case SDL_WINDOWEVENT:
+                handle_window_event(event.window);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                request_redraw();
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                reset_textures();
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.scancode == SDL_SCANCODE_F11 && event.key.repeat == 0) {
+                    toggle_fullscreen();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    key_bytes.clear();
+    translate_key_events(pending_events, key_bytes);
+    for (const KeyByte& key : key_bytes) hw::deliver_key(key.byte, key.ascii);
+    if (signal_seen != 0) {
+        signal_seen = 0;
+        stop_asked = true;
+    }
+}
+
+void stop_if_asked() {
+    if (!stop_asked) return;
+    stop_asked = false;
+    throw hw::ProgramStop{0, true};
+}
+
+// Gives up the processor until `wake_at_us` or for at most 10 ms. Sleeps to the microsecond on
+// the steady clock: a whole-millisecond delay would make the frame clock's waits late.
+void give_up_processor(uint64_t wake_at_us) {
+    if (wake_at_us == hw::kNoWake) {
+        SDL_WaitEventTimeout(nullptr, kEventWaitMs);
+        return;
+    }
+    const uint64_t now = hw::platform_now_us();
+    if (wake_at_us <= now) return;
+    const uint64_t until = std::min(wake_at_us, now + kMaxSleepUs);
+    std::this_thread::sleep_until(start_time + std::chrono::microseconds(until));
+}
+
+}  // namespace
+
+}  // namespace sdl
+
 namespace hw {
-int platform_open(int, char**) { return 1; }
-void platform_close() {}
-uint64_t platform_now_us() { return 0; }
-void platform_idle(uint64_t) { throw ProgramStop{1, false}; }
-void platform_video_mode(uint16_t) {}
+
+int platform_open(int /*argc*/, char** /*argv*/) {
+    // The editor takes no arguments; anything on the command line is ignored.
+    sdl::start_time = sdl::Clock::now();
+    sdl::stop_asked = false;
+    sdl::signal_seen = 0;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "fernleaf-spriter: cannot open a window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    std::string error;
+    if (!sdl::open_display(error)) {
+        std::fprintf(stderr, "fernleaf-spriter: cannot open a window: %s\n", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    sdl::open_audio();
+    SDL_StartTextInput();
+    sdl::install_signal_handlers();
+    sdl::pending_events.reserve(256);
+    sdl::key_bytes.reserve(256);
+    sdl::opened = true;
+    sdl::refresh_display(platform_now_us());
+    return 0;
+}
+
+void platform_close() {
+    if (!sdl::opened) return;
+    sdl::opened = false;
+    sdl::restore_signal_handlers();
+    SDL_StopTextInput();
+    sdl::close_audio();
+    sdl::close_display();
+    SDL_Quit();
+}
+
+uint64_t platform_now_us() {
+    const auto elapsed = sdl::Clock::now() - sdl::start_time;
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+void platform_idle(uint64_t wake_at_us) {
+    if (!sdl::opened) return;
+    sdl::pump_events();
+    sdl::refresh_display(platform_now_us());
+    sdl::stop_if_asked();
+    sdl::give_up_processor(wake_at_us);
+    // What arrived during the wait reaches the program now rather than a pass later.
+    sdl::pump_events();
+    sdl::stop_if_asked();
+}
+
+// The window compares display memory, the DAC and the mode at every idle point, so these notes
+// need do nothing here.
+void platform_video_mode(uint16_t /*mode*/) {}
 void platform_palette_loaded() {}
 void platform_presented() {}
-void platform_text(int, int, std::string_view) {}
-void platform_tone(uint16_t) {}
-void platform_stdout(std::string_view) {}
+void platform_text(int /*col*/, int /*row*/, std::string_view /*text*/) {}
+
+void platform_stdout(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
 }
+
+}  // namespace hw

@@ -1,0 +1,100 @@
+// platform/sdl/sdl_audio.cpp -- the PC speaker's square-wave tone on an SDL audio device.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "hw/platform.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace sdl {
+
+namespace {
+
+// The tone asked for, in Hz (0 = silence); written by the program, read by the audio thread.
+std::atomic<uint16_t> tone_hz{0};
+
+SDL_AudioDeviceID device = 0;
+bool audio_subsystem_open = false;
+
+// State of the audio thread only.
+struct Oscillator {
+    double rate = 48000.0;  // samples a second on the device
+    double phase = 0.0;     // 0..1 through the current period
+    double hz = 0.0;        // frequency being played (kept while fading out)
+    double gain = 0.0;      // 0..1, ramped to soften the clicks at tone on and off
+};
+Oscillator oscillator;
+
+// About 15 % of full scale: a beep, not a blast.
+constexpr double kAmplitude = 0.15 * 32767.0;
+// The ramp takes 2 ms from silence to full volume and back.
+constexpr double kRampSeconds = 0.002;
+
+void fill_audio(void* /*userdata*/, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const int count = length / static_cast<int>(sizeof(int16_t));
+    const uint16_t asked = tone_hz.load(std::memory_order_relaxed);
+    Oscillator& osc = oscillator;
+    if (asked != 0) osc.hz = asked;
+    const double target = asked != 0 ? 1.0 : 0.0;
+    const double ramp_step = 1.0 / (kRampSeconds * osc.rate);
+    // Above half the sample rate a square wave is only noise; keep the period at 2 samples.
+    const double step = osc.hz < osc.rate / 2 ? osc.hz / osc.rate : 0.5;
+    for (int i = 0; i < count; ++i) {
+        if (osc.gain < target) {
+            osc.gain = osc.gain + ramp_step < target ? osc.gain + ramp_step : target;
+        } else if (osc.gain > target) {
+            osc.gain = osc.gain - ramp_step > target ? osc.gain - ramp_step : target;
+        }
+        if (osc.gain == 0.0) {
+            samples[i] = 0;
+            osc.phase = 0.0;
+            continue;
+        }
+        const double level = osc.phase < 0.5 ? kAmplitude : -kAmplitude;
+        samples[i] = static_cast<int16_t>(level * osc.gain);
+        osc.phase += step;
+        if (osc.phase >= 1.0) osc.phase -= 1.0;
+    }
+}
+
+}  // namespace
+
+void open_audio() {
+    tone_hz.store(0);
+    oscillator = Oscillator{};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    audio_subsystem_open = true;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;  // about 11 ms: a tone starts and stops close to when it was asked
+    want.callback = fill_audio;
+    SDL_AudioSpec have{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) return;
+    oscillator.rate = have.freq > 0 ? have.freq : 48000.0;
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void close_audio() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    if (audio_subsystem_open) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_subsystem_open = false;
+    }
+    tone_hz.store(0);
+}
+
+}  // namespace sdl
+
+namespace hw {
+
+void platform_tone(uint16_t hz) { sdl::tone_hz.store(hz, std::memory_order_relaxed); }
+
+}  // namespace hw

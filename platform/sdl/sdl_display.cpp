@@ -1,0 +1,251 @@
+// platform/sdl/sdl_display.cpp -- the window that shows display memory through the DAC: 320 x 200
+// at the 4:3 of a VGA monitor, letterboxed in whatever size the window has, pixels kept crisp.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "hw/video.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace sdl {
+
+namespace {
+
+// Three times 320 x 240, the 4:3 picture's size with square pixels.
+constexpr int kDefaultScale = 3;
+constexpr int kAspectWidth = 320;
+constexpr int kAspectHeight = 240;
+// Mode 0x13 refreshes at 70 Hz; the window need not be drawn more often.
+constexpr uint64_t kRefreshPeriodUs = hw::kRetracePeriodUs;
+// Bound on the intermediate picture's sides, whatever the renderer allows.
+constexpr int kMaxUpscaledSide = 4096;
+
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_PixelFormat* pixel_format = nullptr;  // the textures' format, for the palette's colours
+// Display memory, one texel a pixel.
+SDL_Texture* frame_texture = nullptr;
+// The frame scaled up by whole numbers with nearest-neighbour; drawn smoothly into the picture's
+// rectangle, so each VGA pixel stays a sharp block of even size.
+SDL_Texture* upscaled_texture = nullptr;
+int upscaled_width = 0;
+int upscaled_height = 0;
+bool targets_supported = false;
+int max_texture_width = kMaxUpscaledSide;
+int max_texture_height = kMaxUpscaledSide;
+
+// What the window shows now.
+hw::Canvas shown_screen{};
+hw::Palette shown_dac{};
+uint16_t shown_mode = 0;
+bool redraw_wanted = true;
+bool refreshed_once = false;
+uint64_t last_refresh_us = 0;
+// The DAC's colours in the textures' pixel format.
+std::array<uint32_t, 256> colours{};
+
+int default_scale() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kDefaultScale;
+    int scale = kDefaultScale;
+    while (scale > 1 && (kAspectWidth * scale > usable.w || kAspectHeight * scale > usable.h)) {
+        --scale;
+    }
+    return scale;
+}
+
+void destroy_textures() {
+    if (upscaled_texture != nullptr) SDL_DestroyTexture(upscaled_texture);
+    if (frame_texture != nullptr) SDL_DestroyTexture(frame_texture);
+    upscaled_texture = nullptr;
+    frame_texture = nullptr;
+    upscaled_width = 0;
+    upscaled_height = 0;
+}
+
+bool create_frame_texture() {
+    frame_texture = SDL_CreateTexture(renderer, pixel_format->format, SDL_TEXTUREACCESS_STREAMING,
+                                      hw::kScreenWidth, hw::kScreenHeight);
+    if (frame_texture == nullptr) return false;
+    SDL_SetTextureBlendMode(frame_texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_texture, SDL_ScaleModeNearest);
+    return true;
+}
+
+// The largest 4:3 rectangle centred in the renderer's output.
+SDL_Rect picture_rect() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_Rect rect{0, 0, width, height};
+    if (width * 3 > height * 4) {
+        rect.w = height * 4 / 3;
+    } else {
+        rect.h = width * 3 / 4;
+    }
+    rect.x = (width - rect.w) / 2;
+    rect.y = (height - rect.h) / 2;
+    return rect;
+}
+
+// Makes the intermediate texture fit a picture of `rect`'s size: each side the smallest whole
+// multiple of 320 or 200 that is not smaller. false when none can be had.
+bool fit_upscaled(const SDL_Rect& rect) {
+    if (!targets_supported) return false;
+    const int max_x = std::max(1, max_texture_width / hw::kScreenWidth);
+    const int max_y = std::max(1, max_texture_height / hw::kScreenHeight);
+    const int scale_x = std::clamp((rect.w + hw::kScreenWidth - 1) / hw::kScreenWidth, 1, max_x);
+    const int scale_y = std::clamp((rect.h + hw::kScreenHeight - 1) / hw::kScreenHeight, 1, max_y);
+    const int width = hw::kScreenWidth * scale_x;
+    const int height = hw::kScreenHeight * scale_y;
+    if (upscaled_texture != nullptr && width == upscaled_width && height == upscaled_height) {
+        return true;
+    }
+    if (upscaled_texture != nullptr) SDL_DestroyTexture(upscaled_texture);
+    upscaled_texture = SDL_CreateTexture(renderer, pixel_format->format, SDL_TEXTUREACCESS_TARGET,
+                                         width, height);
+    upscaled_width = 0;
+    upscaled_height = 0;
+    if (upscaled_texture == nullptr) return false;
+    SDL_SetTextureBlendMode(upscaled_texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(upscaled_texture, SDL_ScaleModeLinear);
+    upscaled_width = width;
+    upscaled_height = height;
+    return true;
+}
+
+// Display memory through the DAC into the frame texture, each 6-bit value widened to 8 bits.
+void upload_frame() {
+    for (int i = 0; i < 256; ++i) {
+        colours[static_cast<std::size_t>(i)] =
+            SDL_MapRGB(pixel_format, hw::widen6(shown_dac[static_cast<std::size_t>(3 * i)]),
+                       hw::widen6(shown_dac[static_cast<std::size_t>(3 * i + 1)]),
+                       hw::widen6(shown_dac[static_cast<std::size_t>(3 * i + 2)]));
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame_texture, nullptr, &pixels, &pitch) != 0 || pixels == nullptr) return;
+    for (int y = 0; y < hw::kScreenHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* source = shown_screen.data() + y * hw::kScreenWidth;
+        for (int x = 0; x < hw::kScreenWidth; ++x) row[x] = colours[source[x]];
+    }
+    SDL_UnlockTexture(frame_texture);
+}
+
+void draw() {
+    const SDL_Rect rect = picture_rect();
+    const bool graphics = shown_mode == hw::kGraphicsMode && frame_texture != nullptr;
+    bool upscaled = false;
+    if (graphics) {
+        upload_frame();
+        if (fit_upscaled(rect) && SDL_SetRenderTarget(renderer, upscaled_texture) == 0) {
+            SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
+            upscaled = true;
+        }
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    // Text mode: the window stays black until it closes.
+    if (graphics) {
+        SDL_RenderCopy(renderer, upscaled ? upscaled_texture : frame_texture, nullptr, &rect);
+    }
+    SDL_RenderPresent(renderer);
+}
+
+}  // namespace
+
+bool open_display(std::string& error) {
+    const int scale = default_scale();
+    window = SDL_CreateWindow("Fernleaf Spriter", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kAspectWidth * scale, kAspectHeight * scale,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, kAspectWidth, kAspectHeight);
+    // No vsync: a present must not hold up the frame clock's waits.
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer == nullptr) {
+        error = SDL_GetError();
+        close_display();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        targets_supported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        if (info.max_texture_width > 0) {
+            max_texture_width = std::min(info.max_texture_width, kMaxUpscaledSide);
+        }
+        if (info.max_texture_height > 0) {
+            max_texture_height = std::min(info.max_texture_height, kMaxUpscaledSide);
+        }
+    }
+    // Textures in the window's own format where it is 32-bit RGB, so nothing is converted twice.
+    uint32_t format = SDL_GetWindowPixelFormat(window);
+    if (SDL_BYTESPERPIXEL(format) != 4 || SDL_ISPIXELFORMAT_ALPHA(format) ||
+        SDL_ISPIXELFORMAT_INDEXED(format)) {
+        format = SDL_PIXELFORMAT_RGB888;
+    }
+    pixel_format = SDL_AllocFormat(format);
+    if (pixel_format == nullptr || !create_frame_texture()) {
+        error = SDL_GetError();
+        close_display();
+        return false;
+    }
+    shown_mode = hw::video_mode;
+    redraw_wanted = true;
+    refreshed_once = false;
+    return true;
+}
+
+void close_display() {
+    destroy_textures();
+    if (pixel_format != nullptr) SDL_FreeFormat(pixel_format);
+    pixel_format = nullptr;
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    if (window != nullptr) SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+void refresh_display(uint64_t now_us) {
+    if (renderer == nullptr) return;
+    const bool changed = redraw_wanted || shown_mode != hw::video_mode ||
+                         std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
+                         std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
+    if (!changed) return;
+    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return;
+    shown_screen = hw::screen;
+    shown_dac = hw::dac;
+    shown_mode = hw::video_mode;
+    redraw_wanted = false;
+    refreshed_once = true;
+    last_refresh_us = now_us;
+    draw();
+}
+
+void request_redraw() { redraw_wanted = true; }
+
+void reset_textures() {
+    if (renderer == nullptr || pixel_format == nullptr) return;
+    destroy_textures();
+    create_frame_texture();
+    redraw_wanted = true;
+}
+
+void toggle_fullscreen() {
+    if (window == nullptr) return;
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The keyboard-only editor has no use for the mouse pointer over a full screen.
+    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
+    redraw_wanted = true;
+}
+
+}  // namespace sdl
