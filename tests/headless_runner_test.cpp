@@ -1,0 +1,144 @@
+// tests/headless_runner_test.cpp -- the built fernleaf-spriter-headless run as outside checks
+// run it: in a fresh folder, with a script, judged by its exit status, standard output, trace
+// and shots.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "hw/video.h"
+#include "tests/headless_test_support.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the runner in `dir` with `args` (already quoted for the shell where needed).
+RunResult run_runner(const headless_test::TempDir& dir, const std::string& args) {
+    RunResult result;
+    const std::string command = "cd '" + dir.path.string() + "' && exec '" FERNLEAF_HEADLESS_EXE
+                                "' " + args + " 2>'" + dir.file("stderr.txt") + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    const int wait_status = pclose(pipe);
+    if (wait_status != -1 && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    result.err = headless_test::read_text_file(dir.file("stderr.txt"));
+    return result;
+}
+
+RunResult run_script(const headless_test::TempDir& dir, const std::string& script,
+                     const std::string& options = "") {
+    headless_test::write_text_file(dir.file("script.txt"), script);
+    return run_runner(dir, options + (options.empty() ? "" : " ") + "script.txt");
+}
+
+std::string banner() {
+    std::string text;
+    for (const char* line : app::kBanner) text += line;
+    return text;
+}
+
+// The intro ends on a typed key at the start of its next cycle; a second later the editor runs.
+constexpr const char* kPastIntro = "wait 1000\ntap Space\nwait 1000\n";
+constexpr const char* kAltX = "down Alt\ndown X\nwait 200\n";
+
+TEST(HeadlessRunner, AltXEndsTheRunWithOnlyTheBannerOnStandardOutput) {
+    headless_test::TempDir dir;
+    const RunResult run = run_script(dir, std::string(kPastIntro) + kAltX);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, banner());
+}
+
+TEST(HeadlessRunner, SwitchesModesBackAndForthThenQuits) {
+    headless_test::TempDir dir;
+    const std::string script = std::string(kPastIntro) + "tap F10\nwait 500\ntap F10\nwait 500\n" + kAltX;
+    const RunResult first = run_script(dir, script, "--trace first.txt");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, banner());
+    // Virtual time makes a second run of the same script the same run.
+    const RunResult second = run_script(dir, script, "--trace second.txt");
+    EXPECT_EQ(second.status, 0) << second.err;
+    const std::string trace = headless_test::read_text_file(dir.file("first.txt"));
+    EXPECT_NE(trace.find(" key down 68\n"), std::string::npos);
+    EXPECT_EQ(trace, headless_test::read_text_file(dir.file("second.txt")));
+}
+
+TEST(HeadlessRunner, AProgramStillRunningTenSecondsAfterTheScriptIsStoppedWithStatus3) {
+    headless_test::TempDir dir;
+    const RunResult run = run_script(dir, std::string(kPastIntro) + "wait 500\n", "--trace t.txt");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, "");  // stopped where it waited: no shutdown, no banner
+    const std::string trace = headless_test::read_text_file(dir.file("t.txt"));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.rfind("0.000 mode 19\n", 0), 0u);
+    const std::size_t last = trace.rfind('\n', trace.size() - 2);
+    const double last_ms = std::stod(trace.substr(last == std::string::npos ? 0 : last + 1));
+    EXPECT_GT(last_ms, 2500.0);    // the program kept going after the script ...
+    EXPECT_LE(last_ms, 12500.0);   // ... until ten seconds past its end
+}
+
+TEST(HeadlessRunner, AShotIsThePictureOnDisplayAsAPalettePng) {
+    headless_test::TempDir dir;
+    std::filesystem::create_directory(dir.path / "shots");
+    // No intro files here: the intro shows colour 0 in the mode's own palette.
+    const RunResult run =
+        run_script(dir, std::string("wait 300\nshot intro\n") + kPastIntro + kAltX, "--shots shots");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const headless_test::PngImage image = headless_test::read_png(dir.file("shots/intro.png"));
+    ASSERT_TRUE(image.ok);
+    EXPECT_EQ(image.width, 320u);
+    EXPECT_EQ(image.height, 200u);
+    EXPECT_EQ(image.bit_depth, 8);
+    EXPECT_EQ(image.color_type, PNG_COLOR_TYPE_PALETTE);
+    const hw::Palette& vga = hw::default_palette();
+    ASSERT_EQ(image.palette.size(), 256u);
+    for (std::size_t i = 0; i < 256; ++i) {
+        EXPECT_EQ(image.palette[i].red, hw::widen6(vga[i * 3])) << i;
+        EXPECT_EQ(image.palette[i].green, hw::widen6(vga[i * 3 + 1])) << i;
+        EXPECT_EQ(image.palette[i].blue, hw::widen6(vga[i * 3 + 2])) << i;
+    }
+    EXPECT_EQ(image.pixels, std::vector<uint8_t>(hw::kCanvasBytes, 0));
+}
+
+TEST(HeadlessRunner, RefusesABadCommandLineOrScript) {
+    struct Case {
+        const char* args;
+        const char* script;  // written to s.txt when not null
+        int status;
+        const char* message;  // part of what standard error says
+    };
+    const Case cases[] = {
+        {"", nullptr, 1, "usage"},
+        {"--trace", nullptr, 1, "usage"},
+        {"--frames s.txt", "wait 1\n", 1, "usage"},
+        {"s.txt s.txt", "wait 1\n", 1, "usage"},
+        {"--trace t.txt --trace u.txt s.txt", "wait 1\n", 1, "usage"},
+        {"--trace no-such-folder/t.txt s.txt", "wait 1\n", 1, "no-such-folder/t.txt"},
+        {"missing.txt", nullptr, 2, "missing.txt"},
+        {".", nullptr, 2, "."},
+        {"s.txt", "wait 10\n\ntap NoSuchKey\n", 2, "line 3"},
+        {"--shots . s.txt", "type \"unterminated\n", 2, "line 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        headless_test::TempDir dir;
+        if (c.script != nullptr) headless_test::write_text_file(dir.file("s.txt"), c.script);
+        const RunResult run = run_runner(dir, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace

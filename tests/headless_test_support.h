@@ -1,0 +1,90 @@
+// tests/headless_test_support.h -- for the headless backend's tests: a fresh temporary folder,
+// and a PNG read back with libpng as it is stored (no expansion), so shots can be checked byte
+// for byte.
+#pragma once
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace headless_test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fernleaf-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+inline void write_text_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::string read_text_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct PngImage {
+    bool ok = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int bit_depth = 0;
+    int color_type = 0;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> pixels;  // rows as stored, width * height bytes for 8-bit images
+};
+
+namespace detail {
+inline bool read_png_into(std::FILE* file, png_structp png, png_infop info, PngImage& image) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    image.width = png_get_image_width(png, info);
+    image.height = png_get_image_height(png, info);
+    image.bit_depth = png_get_bit_depth(png, info);
+    image.color_type = png_get_color_type(png, info);
+    png_colorp colors = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colors, &count) != 0) image.palette.assign(colors, colors + count);
+    const std::size_t row_bytes = png_get_rowbytes(png, info);
+    image.pixels.assign(row_bytes * image.height, 0);
+    std::vector<png_bytep> rows(image.height);
+    for (uint32_t y = 0; y < image.height; ++y) rows[y] = image.pixels.data() + y * row_bytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+}  // namespace detail
+
+inline PngImage read_png(const std::string& path) {
+    PngImage image;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return image;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info != nullptr) image.ok = detail::read_png_into(file, png, info, image);
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    std::fclose(file);
+    return image;
+}
+
+}  // namespace headless_test
