@@ -1,9 +1,129 @@
-// TEMPORARY STUB -- replaced by the real implementation.
+// hw/text.cpp -- the text overlay: formatting, the teletype that draws 8 x 8 characters into
+// display memory on the 40 x 25 grid of mode 0x13, and standard output in text mode.
 #include "hw/text.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "hw/platform.h"
+#include "hw/video.h"
+
 namespace hw {
+
 int16_t text_column = 1;
 int16_t text_row = 1;
-void move_text_cursor(int16_t, int16_t) {}
-void print_text(const char*, ...) {}
-void reset_text() {}
+
+namespace {
+
+constexpr int kCell = 8;
+constexpr int kFontGlyphs = 128;
+
+// The printf subset the editor uses: %d takes its int as a 16-bit two's-complement number,
+// %s (null prints nothing), %c, %%; any other directive stays in the text as it is.
+std::string format_text(const char* format, va_list args) {
+    std::string out;
+    if (format == nullptr) return out;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        const char directive = p[1];
+        if (directive == 'd') {
+            out += std::to_string(static_cast<int16_t>(va_arg(args, int)));
+        } else if (directive == 's') {
+            const char* s = va_arg(args, const char*);
+            if (s != nullptr) out += s;
+        } else if (directive == 'c') {
+            out += static_cast<char>(va_arg(args, int));
+        } else if (directive == '%') {
+            out += '%';
+        } else {
+            out += '%';
+            if (directive == '\0') break;
+            out += directive;
+        }
+        ++p;
+    }
+    return out;
 }
+
+int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The BIOS scrolls the whole screen up one text row and brings in an empty row at the bottom.
+void scroll_up() {
+    constexpr std::size_t kRowBytes = static_cast<std::size_t>(kCell) * kScreenWidth;
+    std::memmove(screen.data(), screen.data() + kRowBytes, screen.size() - kRowBytes);
+    std::memset(screen.data() + screen.size() - kRowBytes, kTextPaper, kRowBytes);
+}
+
+void next_row() {
+    text_column = 1;
+    if (text_row >= kTextRows) {
+        scroll_up();
+        text_row = kTextRows;
+    } else {
+        ++text_row;
+    }
+}
+
+void draw_glyph(uint8_t ch, int col, int row) {
+    static constexpr uint8_t kBlank[kCell] = {};
+    const uint8_t* glyph = ch < kFontGlyphs ? kFont8x8[ch] : kBlank;
+    const int left = (col - 1) * kCell;
+    const int top = (row - 1) * kCell;
+    for (int y = 0; y < kCell; ++y) {
+        uint8_t* line = screen.data() + static_cast<std::size_t>(top + y) * kScreenWidth + left;
+        for (int x = 0; x < kCell; ++x) {
+            line[x] = (glyph[y] & (0x80 >> x)) != 0 ? kTextColor : kTextPaper;
+        }
+    }
+}
+
+// The teletype: one byte at the cursor. A character past column 40 first wraps to the next row.
+void put_char(char c) {
+    // Code outside this file may have set the cursor anywhere; draw only on the grid.
+    text_column = static_cast<int16_t>(clamp(text_column, 1, kTextColumns + 1));
+    text_row = static_cast<int16_t>(clamp(text_row, 1, kTextRows));
+    if (c == '\n') {
+        next_row();
+        return;
+    }
+    if (c == '\r') {
+        text_column = 1;
+        return;
+    }
+    if (text_column > kTextColumns) next_row();
+    draw_glyph(static_cast<uint8_t>(c), text_column, text_row);
+    ++text_column;
+}
+
+}  // namespace
+
+void move_text_cursor(int16_t col, int16_t row) {
+    text_column = static_cast<int16_t>(clamp(col, 1, kTextColumns + 1));
+    text_row = static_cast<int16_t>(clamp(row, 1, kTextRows));
+}
+
+void print_text(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = format_text(format, args);
+    va_end(args);
+
+    platform_text(text_column, text_row, text);
+    if (video_mode != kGraphicsMode) {
+        platform_stdout(text);
+        return;
+    }
+    for (char c : text) put_char(c);
+}
+
+void reset_text() {
+    text_column = 1;
+    text_row = 1;
+}
+
+}  // namespace hw
