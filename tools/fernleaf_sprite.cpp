@@ -1,0 +1,81 @@
+// tools/fernleaf_sprite.cpp -- fernleaf-sprite: sprite files to PNG sheets with JSON and back,
+// PCX pictures to PNG and back. Any failure is one line on standard error and a non-zero status.
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tools/sprite_tool/tool.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: fernleaf-sprite COMMAND ARGUMENTS...\n"
+    "\n"
+    "Works on the editor's sprite files and pictures from the command line.\n"
+    "\n"
+    "Commands:\n"
+    "  info FILE.spr [--json]                  list the frames and their records\n"
+    "  export FILE.spr --palette PAL --out SHEET.png [--json SHEET.json]\n"
+    "         [--columns N] [--padding P] [--scale S]\n"
+    "                                          all frames into one indexed PNG sheet\n"
+    "  export FILE.spr --palette PAL --frames-dir DIR [--json FILE] [--scale S]\n"
+    "                                          one PNG a frame\n"
+    "  import SHEET.png --json SHEET.json --out FILE.spr\n"
+    "                                          a sheet back to a sprite file\n"
+    "  pcx-to-png PICTURE.pcx OUT.png          a 256-colour picture to PNG\n"
+    "  png-to-pcx IN.png OUT.pcx               an indexed PNG to a PCX picture\n"
+    "\n"
+    "fernleaf-sprite COMMAND --help shows a command's page. Every file is written whole or\n"
+    "not at all; a file already there is only replaced by a complete new one.\n";
+
+// Control characters in a message (from a file name, say) would break the one-line report.
+std::string one_line(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return text;
+}
+
+int report(const std::string& message, int status) {
+    std::fprintf(stderr, "%s: %s\n", sprite_tool::kToolName, one_line(message).c_str());
+    return status;
+}
+
+int dispatch(const std::string& command, const std::vector<std::string>& args) {
+    using namespace sprite_tool;
+    if (command == "info") return run_info(args);
+    if (command == "export") return run_export(args);
+    if (command == "import") return run_import(args);
+    if (command == "pcx-to-png") return run_pcx_to_png(args);
+    if (command == "png-to-pcx") return run_png_to_pcx(args);
+    fail_usage("unknown command \"" + command + "\" (see fernleaf-sprite --help)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return report("no command given (see fernleaf-sprite --help)", 2);
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("%s %s\n", sprite_tool::kToolName, sprite_tool::kToolVersion);
+        return 0;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    try {
+        const int status = dispatch(command, args);
+        if (std::fflush(stdout) != 0) return report("cannot write to standard output", 1);
+        return status;
+    } catch (const sprite_tool::ToolError& e) {
+        return report(e.message, e.status);
+    } catch (const std::bad_alloc&) {
+        return report("out of memory", 1);
+    } catch (const std::exception& e) {
+        return report(e.what(), 1);
+    }
+}

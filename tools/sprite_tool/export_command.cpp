@@ -1,0 +1,139 @@
+// tools/sprite_tool/export_command.cpp -- `export`: a sprite file to one PNG sheet (or one PNG
+// a frame) with an optional JSON description.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "tools/sprite_tool/args.h"
+#include "tools/sprite_tool/palette_input.h"
+#include "tools/sprite_tool/sheet.h"
+
+namespace sprite_tool {
+namespace {
+
+constexpr char kUsage[] =
+    "fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal "
+    "(--out SHEET.png | --frames-dir DIR) [--json SHEET.json] [--columns N] [--padding P] "
+    "[--scale S]";
+constexpr char kHelp[] =
+    "Usage: fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --out SHEET.png\n"
+    "                              [--json SHEET.json] [--columns N] [--padding P] [--scale S]\n"
+    "       fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --frames-dir DIR\n"
+    "                              [--json FRAMES.json] [--scale S]\n"
+    "\n"
+    "Writes every frame of a sprite file into one 8-bit palette PNG: frames left to right in\n"
+    "rows of N, P pixels apart, each enlarged S times. Palette index 0 is transparent.\n"
+    "\n"
+    "  --palette FILE     the colours: a PCX picture's palette or a 768-byte palette file, as\n"
+    "                     the editor shows them (chosen by the .pcx or .pal extension, else by\n"
+    "                     content)\n"
+    "  --out SHEET.png    the sheet\n"
+    "  --frames-dir DIR   instead of --out: one PNG a frame, DIR/frame-001.png onward (a frame\n"
+    "                     without an image gets none)\n"
+    "  --json FILE        also write the sheet's description (frames array layout): each\n"
+    "                     frame's cell, anchor, hit box and its raw record fields\n"
+    "  --columns N        frames in a row, 1 to 99 (default: all in one row)\n"
+    "  --padding P        pixels between cells, 0 to 4096 (default 0)\n"
+    "  --scale S          whole enlargement, 1 to 16 (default 1)\n"
+    "  --help             show this page\n"
+    "\n"
+    "The sprite file keeps no timing: every frame's \"duration\" is a placeholder of 100 ms.\n"
+    "A frame without an image is listed with \"empty\": true and an empty cell.\n";
+
+// How the JSON names `target`: relative to the JSON file's folder.
+std::string path_from_json(const std::string& target, const std::string& json_path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path t = fs::absolute(target, ec).lexically_normal();
+    const fs::path base = fs::absolute(json_path, ec).parent_path().lexically_normal();
+    if (ec) return target;
+    const fs::path relative = t.lexically_relative(base);
+    return relative.empty() ? t.generic_string() : relative.generic_string();
+}
+
+void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette,
+                  const std::string& out, const std::optional<std::string>& json, int columns,
+                  int padding, int scale) {
+    const SheetLayout layout = layout_sheet(sprite, columns, padding, scale);
+    const std::vector<uint8_t> png = encode_indexed_png(draw_sheet(sprite, layout, palette), true);
+    if (png.empty()) fail("cannot encode the sheet as PNG");
+    std::string text;
+    if (json) text = write_json(describe_sheet(sprite, layout, path_from_json(out, *json)));
+    write_output(out, png);
+    if (json) write_output(*json, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
+                   const std::string& dir, const std::optional<std::string>& json, int scale) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;
+    JsonValue frames = json_array();
+    for (size_t i = 0; i < sprite.frames.size(); ++i) {
+        const SpriteFrame& frame = sprite.frames[i];
+        Sprite one;
+        one.frames.push_back(frame);
+        const Cell cell = layout_sheet(one, 1, 0, scale).cells[0];
+        JsonValue entry = describe_frame(frame, i, cell, scale);
+        if (!frame.pixels.empty()) {
+            const std::string path = (fs::path(dir) / (frame_name(i) + ".png")).string();
+            std::vector<uint8_t> png = encode_indexed_png(draw_frame(frame, scale, palette), true);
+            if (png.empty()) fail("cannot encode " + path + " as PNG");
+            if (json) json_add(entry, "image", json_string(path_from_json(path, *json)));
+            outputs.emplace_back(path, std::move(png));
+        }
+        frames.items.push_back(std::move(entry));
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) fail("cannot make the folder " + dir);
+    for (const auto& [path, png] : outputs) write_output(path, png);
+    if (!json) return;
+    JsonValue meta = json_object();
+    json_add(meta, "app", json_string(kToolName));
+    json_add(meta, "version", json_string(kToolVersion));
+    json_add(meta, "imageDir", json_string(path_from_json(dir, *json)));
+    json_add(meta, "format", json_string("indexed"));
+    json_add(meta, "scale", json_int(scale));
+    json_add(meta, "frameCount", json_int(static_cast<int64_t>(sprite.frames.size())));
+    JsonValue root = json_object();
+    json_add(root, "frames", std::move(frames));
+    json_add(root, "meta", std::move(meta));
+    const std::string text = write_json(root);
+    write_output(*json, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace
+
+int run_export(const std::vector<std::string>& args) {
+    const ParsedArgs parsed = parse_args(
+        args, "export", {"palette", "out", "frames-dir", "json", "columns", "padding", "scale"}, {});
+    if (parsed.help) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    expect_positional(parsed, 1, kUsage);
+    const std::optional<std::string> palette_path = option(parsed, "palette");
+    const std::optional<std::string> out = option(parsed, "out");
+    const std::optional<std::string> dir = option(parsed, "frames-dir");
+    const std::optional<std::string> json = option(parsed, "json");
+    if (!palette_path) fail_usage("export needs --palette PICTURE.pcx or PALETTE.pal");
+    if (out.has_value() == dir.has_value()) fail_usage("export needs either --out or --frames-dir");
+    if (dir && (option(parsed, "columns") || option(parsed, "padding"))) {
+        fail_usage("--columns and --padding lay out a sheet; they do not go with --frames-dir");
+    }
+    const int columns = int_option(parsed, "columns", sprite::kSlotCount, 1, sprite::kSlotCount);
+    const int padding = int_option(parsed, "padding", 0, 0, kMaxPadding);
+    const int scale = int_option(parsed, "scale", 1, 1, kMaxScale);
+
+    const Sprite sprite = read_sprite_file(parsed.positional[0]);
+    if (sprite.frames.empty()) fail(parsed.positional[0] + " holds no frames");
+    const std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
+    if (out) {
+        export_sheet(sprite, palette, *out, json, columns, padding, scale);
+    } else {
+        export_frames(sprite, palette, *dir, json, scale);
+    }
+    return 0;
+}
+
+}  // namespace sprite_tool

@@ -1,0 +1,151 @@
+// tools/sprite_tool/sheet.cpp -- laying frames out on a sheet, drawing it and describing it.
+#include "tools/sprite_tool/sheet.h"
+
+#include <algorithm>
+
+namespace sprite_tool {
+namespace {
+
+// The cell of a frame in sprite pixels, before scaling.
+void cell_size(const SpriteFrame& frame, int64_t& w, int64_t& h) {
+    w = frame.record.width;
+    h = frame.record.height;
+    if (w < 1 || h < 1) w = h = 0;
+}
+
+JsonValue rect(int64_t x, int64_t y, int64_t w, int64_t h) {
+    JsonValue r = json_object();
+    json_add(r, "x", json_int(x));
+    json_add(r, "y", json_int(y));
+    json_add(r, "w", json_int(w));
+    json_add(r, "h", json_int(h));
+    return r;
+}
+
+JsonValue size(int64_t w, int64_t h) {
+    JsonValue r = json_object();
+    json_add(r, "w", json_int(w));
+    json_add(r, "h", json_int(h));
+    return r;
+}
+
+}  // namespace
+
+SheetLayout layout_sheet(const Sprite& sprite, int columns, int padding, int scale) {
+    SheetLayout layout;
+    layout.scale = scale;
+    const size_t per_row = static_cast<size_t>(std::max(columns, 1));
+    int64_t row_y = 0;
+    int64_t widest = 0;
+    int64_t bottom = 0;
+    for (size_t first = 0; first < sprite.frames.size(); first += per_row) {
+        int64_t x = 0;
+        int64_t row_height = 0;
+        const size_t end = std::min(first + per_row, sprite.frames.size());
+        for (size_t i = first; i < end; ++i) {
+            int64_t w = 0;
+            int64_t h = 0;
+            cell_size(sprite.frames[i], w, h);
+            if (i > first) x += padding;
+            layout.cells.push_back(Cell{x, row_y, w * scale, h * scale});
+            x += w * scale;
+            row_height = std::max(row_height, h * scale);
+        }
+        widest = std::max(widest, x);
+        bottom = row_y + row_height;
+        row_y = bottom + padding;
+    }
+    layout.width = std::max<int64_t>(widest, 1);
+    layout.height = std::max<int64_t>(bottom, 1);
+    if (layout.width > kMaxImageSide || layout.height > kMaxImageSide ||
+        layout.width * layout.height > kMaxImagePixels) {
+        fail("the sheet would be " + std::to_string(layout.width) + " x " +
+             std::to_string(layout.height) +
+             " pixels, too large for a PNG here; use --columns or a smaller --scale");
+    }
+    return layout;
+}
+
+IndexedImage draw_sheet(const Sprite& sprite, const SheetLayout& layout,
+                        const std::vector<uint8_t>& palette) {
+    IndexedImage sheet;
+    sheet.width = static_cast<int>(layout.width);
+    sheet.height = static_cast<int>(layout.height);
+    sheet.palette = palette;
+    const auto stride = static_cast<size_t>(layout.width);
+    sheet.pixels.assign(stride * static_cast<size_t>(layout.height), 0);
+    const auto s = static_cast<size_t>(layout.scale);
+    for (size_t i = 0; i < sprite.frames.size(); ++i) {
+        const SpriteFrame& frame = sprite.frames[i];
+        if (frame.pixels.empty()) continue;
+        const Cell& cell = layout.cells[i];
+        const auto w = static_cast<size_t>(frame.record.width);
+        for (size_t py = 0; py < static_cast<size_t>(cell.h); ++py) {
+            uint8_t* row = sheet.pixels.data() + (static_cast<size_t>(cell.y) + py) * stride +
+                           static_cast<size_t>(cell.x);
+            const uint8_t* source = frame.pixels.data() + (py / s) * w;
+            for (size_t px = 0; px < static_cast<size_t>(cell.w); ++px) row[px] = source[px / s];
+        }
+    }
+    return sheet;
+}
+
+IndexedImage draw_frame(const SpriteFrame& frame, int scale, const std::vector<uint8_t>& palette) {
+    Sprite one;
+    one.frames.push_back(frame);
+    const SheetLayout layout = layout_sheet(one, 1, 0, scale);
+    return draw_sheet(one, layout, palette);
+}
+
+JsonValue describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale) {
+    const sprite::FrameRecord& r = frame.record;
+    const int64_t s = scale;
+    JsonValue f = json_object();
+    json_add(f, "filename", json_string(frame_name(index)));
+    json_add(f, "frame", rect(cell.x, cell.y, cell.w, cell.h));
+    json_add(f, "rotated", json_bool(false));
+    json_add(f, "trimmed", json_bool(false));
+    json_add(f, "spriteSourceSize", rect(0, 0, cell.w, cell.h));
+    json_add(f, "sourceSize", size(cell.w, cell.h));
+    json_add(f, "duration", json_int(kFrameDurationMs));
+    // Where the anchor lies from the cell's top-left corner: the image sits at anchor + (rx, ry).
+    JsonValue anchor = json_object();
+    json_add(anchor, "x", json_int(-int64_t{r.rx} * s));
+    json_add(anchor, "y", json_int(-int64_t{r.ry} * s));
+    json_add(f, "anchor", std::move(anchor));
+    json_add(f, "hitbox", rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s,
+                               (int64_t{r.hx2} - r.hx1 + 1) * s, (int64_t{r.hy2} - r.hy1 + 1) * s));
+    JsonValue corners = json_object();
+    json_add(corners, "hx1", json_int(r.hx1));
+    json_add(corners, "hy1", json_int(r.hy1));
+    json_add(corners, "hx2", json_int(r.hx2));
+    json_add(corners, "hy2", json_int(r.hy2));
+    json_add(f, "hitboxCorners", std::move(corners));
+    json_add(f, "rx", json_int(r.rx));
+    json_add(f, "ry", json_int(r.ry));
+    json_add(f, "width", json_int(r.width));
+    json_add(f, "height", json_int(r.height));
+    json_add(f, "empty", json_bool(frame.pixels.empty()));
+    return f;
+}
+
+JsonValue describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image) {
+    JsonValue frames = json_array();
+    for (size_t i = 0; i < sprite.frames.size(); ++i) {
+        frames.items.push_back(describe_frame(sprite.frames[i], i, layout.cells[i], layout.scale));
+    }
+    JsonValue meta = json_object();
+    json_add(meta, "app", json_string(kToolName));
+    json_add(meta, "version", json_string(kToolVersion));
+    json_add(meta, "image", json_string(image));
+    json_add(meta, "size", size(layout.width, layout.height));
+    json_add(meta, "format", json_string("indexed"));
+    json_add(meta, "scale", json_int(layout.scale));
+    json_add(meta, "frameCount", json_int(static_cast<int64_t>(sprite.frames.size())));
+    JsonValue root = json_object();
+    json_add(root, "frames", std::move(frames));
+    json_add(root, "meta", std::move(meta));
+    return root;
+}
+
+}  // namespace sprite_tool

@@ -1,0 +1,56 @@
+// tools/sprite_tool/tool.h -- what the commands of fernleaf-sprite share: the error that ends a
+// command with one line on standard error, the sprite as a list of frames, input and output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sprite/frame_table.h"
+
+namespace sprite_tool {
+
+inline constexpr char kToolName[] = "fernleaf-sprite";
+inline constexpr char kToolVersion[] = "1.0";
+
+// Thrown by any step that cannot go on; main prints "fernleaf-sprite: <message>" and exits with
+// `status` (2 for a wrong command line, 1 for everything else).
+struct ToolError {
+    std::string message;
+    int status = 1;
+};
+[[noreturn]] void fail(std::string message);
+[[noreturn]] void fail_usage(std::string message);
+
+// One frame as the sprite file holds it; `pixels` is empty for a frame without an image.
+struct SpriteFrame {
+    sprite::FrameRecord record;
+    std::vector<uint8_t> pixels;
+};
+
+struct Sprite {
+    std::vector<SpriteFrame> frames;
+};
+
+// The whole file; fails with a message naming it when it cannot be read.
+std::vector<uint8_t> read_input(const std::string& path);
+// Writes through the safe replace: a complete file or none (an older one stays as it was).
+void write_output(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Reads a sprite file through the editor's reader.
+Sprite read_sprite_file(const std::string& path);
+// The sprite file's bytes through the editor's writer; fails for a frame without an image.
+std::vector<uint8_t> sprite_file_bytes(const Sprite& sprite);
+
+// "frame-001" for frame index 0.
+std::string frame_name(size_t index);
+
+// The commands: arguments after the command's name. Each returns the exit status.
+int run_info(const std::vector<std::string>& args);
+int run_export(const std::vector<std::string>& args);
+int run_import(const std::vector<std::string>& args);
+int run_pcx_to_png(const std::vector<std::string>& args);
+int run_png_to_pcx(const std::vector<std::string>& args);
+
+}  // namespace sprite_tool
