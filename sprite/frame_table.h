@@ -51,7 +51,8 @@ extern int allocation_failure_countdown;
 void release_image(int slot);
 // Moves the frame of slot `source` into slot `destination` (which holds no block): a new block
 // with a copy of the pixels, the record; then the source is emptied and its record zeroed.
-// Returns false, changing nothing, when memory for the new block cannot be had.
+// Returns false, changing nothing, when memory for the new block cannot be had (or a slot is
+// out of range, the two are the same, or the destination holds a block).
 bool move_frame(int source, int destination);
 
 // True when the table's invariants hold (count in 1..99, current in range, no block at or past
