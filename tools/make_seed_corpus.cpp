@@ -1,0 +1,159 @@
+// tools/make_seed_corpus.cpp -- writes the fuzz targets' seed corpora: valid files of each kind
+// and a handful of odd ones, one folder per target.
+//   make_seed_corpus OUT_DIR   ->  OUT_DIR/{sprite_file,pcx,palette_file,raw_image,editor}/...
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/sample_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+int written = 0;
+
+void write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(dir);
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        std::fprintf(stderr, "make_seed_corpus: cannot write %s\n", (dir / name).c_str());
+        std::exit(1);
+    }
+    ++written;
+}
+
+Bytes cut(Bytes b, size_t n) {
+    b.resize(std::min(n, b.size()));
+    return b;
+}
+
+void pcx_seeds(const fs::path& dir) {
+    using fuzz::PcxLayout;
+    write(dir, "small.pcx", fuzz::make_pcx());
+    PcxLayout full;
+    full.width = 320;
+    full.height = 200;
+    write(dir, "full.pcx", fuzz::make_pcx(full));
+    PcxLayout odd;
+    odd.width = 33;
+    odd.height = 7;
+    write(dir, "odd_width.pcx", fuzz::make_pcx(odd));
+    PcxLayout big;
+    big.width = 400;
+    big.height = 210;
+    write(dir, "too_big.pcx", fuzz::make_pcx(big));
+    PcxLayout offset;
+    offset.xmin = 10;
+    offset.ymin = 5;
+    write(dir, "offset.pcx", fuzz::make_pcx(offset));
+    PcxLayout wide_rows;
+    wide_rows.width = 20;
+    wide_rows.height = 4;
+    wide_rows.bytes_per_line = 90;
+    write(dir, "wide_rows.pcx", fuzz::make_pcx(wide_rows));
+    PcxLayout no_marker;
+    no_marker.palette_marker = false;
+    write(dir, "no_marker.pcx", fuzz::make_pcx(no_marker));
+    PcxLayout one;
+    one.width = 1;
+    one.height = 1;
+    write(dir, "one_pixel.pcx", fuzz::make_pcx(one));
+    PcxLayout v3;
+    v3.version = 3;
+    write(dir, "version3.pcx", fuzz::make_pcx(v3));
+    PcxLayout four_bit;
+    four_bit.bits_per_pixel = 4;
+    write(dir, "four_bit.pcx", fuzz::make_pcx(four_bit));
+    // Runs that cross row ends, and a picture cut inside its data.
+    Bytes crossing = fuzz::pcx_header(PcxLayout{});
+    for (int i = 0; i < 50; ++i) {
+        crossing.push_back(0xFF);
+        crossing.push_back(static_cast<uint8_t>(i));
+    }
+    const Bytes palette = fuzz::pcx_palette_block(true);
+    crossing.insert(crossing.end(), palette.begin(), palette.end());
+    write(dir, "crossing_runs.pcx", crossing);
+    write(dir, "cut.pcx", cut(fuzz::make_pcx(full), 3000));
+    Bytes junk_after = fuzz::make_pcx();
+    junk_after.insert(junk_after.end(), 40, 0x5A);
+    write(dir, "junk_after_palette.pcx", junk_after);
+}
+
+void sprite_seeds(const fs::path& dir) {
+    write(dir, "two_frames.spr", fuzz::make_two_frame_sprite());
+    write(dir, "one_frame.spr", fuzz::make_sprite_file({fuzz::sample_frame(10, 5, 3)}, 1));
+    std::vector<fuzz::SampleFrame> many;
+    for (int i = 0; i < 99; ++i) many.push_back(fuzz::sample_frame(1, static_cast<int16_t>(1 + i % 3), i));
+    write(dir, "99_frames.spr", fuzz::make_sprite_file(many, 99));
+    fuzz::SampleFrame empty;
+    empty.width = 0;
+    empty.height = 7;
+    write(dir, "empty_frame.spr", fuzz::make_sprite_file({fuzz::sample_frame(3, 3, 1), empty}, 2));
+    write(dir, "full_frame.spr", fuzz::make_sprite_file({fuzz::sample_frame(320, 200, 9)}, 1));
+    Bytes lower = fuzz::make_two_frame_sprite();
+    lower[0] = 't';
+    write(dir, "lower_case_magic.spr", lower);
+    write(dir, "cut.spr", cut(fuzz::make_two_frame_sprite(), 50));
+    write(dir, "count_100.spr", fuzz::make_sprite_file({fuzz::sample_frame(2, 2, 1)}, 100));
+    Bytes extra = fuzz::make_two_frame_sprite();
+    extra.insert(extra.end(), 9, 0xEE);
+    write(dir, "trailing_bytes.spr", extra);
+}
+
+void palette_seeds(const fs::path& dir) {
+    write(dir, "palette.pal", fuzz::make_palette_file());
+    write(dir, "three_bytes.pal", cut(fuzz::make_palette_file(), 3));
+    write(dir, "empty.pal", {});
+    Bytes big = fuzz::make_palette_file();
+    big.insert(big.end(), 300, 0xFF);
+    write(dir, "too_long.pal", big);
+}
+
+void raw_seeds(const fs::path& dir) {
+    write(dir, "3x2.tvn", fuzz::make_raw_image(3, 2, 6));
+    write(dir, "empty.tvn", fuzz::make_raw_image(0, 0, 0));
+    write(dir, "181x181.tvn", fuzz::make_raw_image(181, 181, 181 * 181));
+    write(dir, "short.tvn", fuzz::make_raw_image(20, 20, 55));
+    write(dir, "negative.tvn", fuzz::make_raw_image(-3, 4, 12));
+    write(dir, "header_only.tvn", cut(fuzz::make_raw_image(5, 5, 0), 3));
+}
+
+// The editor target reads each byte as a choice of the key stream; a few streams to start from.
+void editor_seeds(const fs::path& dir) {
+    Bytes counting;
+    for (int i = 0; i < 256; ++i) counting.push_back(static_cast<uint8_t>(i));
+    write(dir, "counting", counting);
+    Bytes commands;
+    for (int i = 0; i < 64; ++i) {
+        for (int b : {6, i % 5, 50, 1, 3}) commands.push_back(static_cast<uint8_t>(b));
+    }
+    write(dir, "file_commands", commands);
+    Bytes mixed;
+    for (int i = 0; i < 300; ++i) mixed.push_back(static_cast<uint8_t>((i * 97 + 13) % 251));
+    write(dir, "mixed", mixed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seed_corpus OUT_DIR\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    pcx_seeds(out / "pcx");
+    sprite_seeds(out / "sprite_file");
+    palette_seeds(out / "palette_file");
+    raw_seeds(out / "raw_image");
+    editor_seeds(out / "editor");
+    std::printf("make_seed_corpus: %d files in %s\n", written, out.c_str());
+    return 0;
+}
