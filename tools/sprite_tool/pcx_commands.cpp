@@ -7,6 +7,7 @@
 #include "files/pcx_writer.h"
 #include "hw/video.h"
 #include "tools/sprite_tool/args.h"
+#include "tools/sprite_tool/palette_input.h"
 #include "tools/sprite_tool/png_io.h"
 #include "tools/sprite_tool/tool.h"
 
@@ -76,8 +77,16 @@ int run_pcx_to_png(const std::vector<std::string>& args) {
         const auto* row = canvas->data() + static_cast<size_t>(y) * hw::kScreenWidth;
         image.pixels.insert(image.pixels.end(), row, row + image.width);
     }
-    // The 256-colour palette is the file's last 768 bytes, 8 bits a value.
-    image.palette.assign(bytes.end() - static_cast<std::ptrdiff_t>(kPcxPaletteBytes), bytes.end());
+    // The file's 8-bit colours when the standard place (the last 768 bytes) holds the palette
+    // the editor read; otherwise the editor's 6-bit colours widened.
+    const uint8_t* last = bytes.data() + bytes.size() - kPcxPaletteBytes;
+    bool exact = true;
+    for (size_t i = 0; i < kPcxPaletteBytes; ++i) exact = exact && (last[i] >> 2) == palette6[i];
+    if (exact) {
+        image.palette.assign(last, last + kPcxPaletteBytes);
+    } else {
+        image.palette = widen_palette(palette6.data());
+    }
     const std::vector<uint8_t> png = encode_indexed_png(image, false);
     if (png.empty()) fail("cannot encode " + in + " as PNG");
     write_output(parsed.positional[1], png);

@@ -42,7 +42,9 @@ std::string frame_name(size_t index) {
 Sprite read_sprite_file(const std::string& path) {
     const std::vector<uint8_t> bytes = read_input(path);
     sprite::reset_frame_table();
-    if (files::decode_sprite(bytes) != 0) {
+    const int16_t decoded = files::decode_sprite(bytes);
+    if (decoded == -1) fail("out of memory while reading " + path);
+    if (decoded != 0) {
         fail(path + " is not a sprite file the editor can load (wrong magic or damaged)");
     }
     const int count = sprite::frame_count;
