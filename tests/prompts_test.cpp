@@ -34,6 +34,8 @@ struct GuardedName {
 // out.
 std::optional<int16_t> run_prompt(const std::string& script, GuardedName& buffer) {
     std::memset(&buffer, 'G', sizeof buffer);
+    hw::reset_keyboard();
+    hw::install_keyboard();
     begin_script(script);
     try {
         return editor::read_file_name(buffer.name);
@@ -146,7 +148,8 @@ TEST_F(PromptsTest, ConfirmAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hw::key_pressed.fill(0);
+        hw::reset_keyboard();
+        hw::install_keyboard();
         for (uint8_t code : c.latched) hw::key_pressed[code] = 1;
         begin_script(c.script);
         bool answer = !c.answer;
