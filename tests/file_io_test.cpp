@@ -1,0 +1,91 @@
+// tests/file_io_test.cpp -- whole-file reads and the replace-in-one-step behind every save.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files/file_io.h"
+#include "tests/headless_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes some_bytes(size_t size) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + 7);
+    return bytes;
+}
+
+Bytes read_back(const std::string& path) {
+    const std::string text = headless_test::read_text_file(path);
+    return Bytes(text.begin(), text.end());
+}
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files::injected_save_failure.reset();
+        ASSERT_FALSE(dir.path.empty());
+    }
+    void TearDown() override { files::injected_save_failure.reset(); }
+
+    size_t entries() const {
+        return static_cast<size_t>(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()));
+    }
+
+    headless_test::TempDir dir;
+};
+
+TEST_F(FileIoTest, ReadWholeFileGivesEveryByteUpToTheLimit) {
+    const Bytes bytes = some_bytes(100'000);
+    ASSERT_TRUE(files::replace_file(dir.file("big").c_str(), bytes));
+    EXPECT_EQ(files::read_whole_file(dir.file("big").c_str()), bytes);
+    EXPECT_EQ(files::read_whole_file(dir.file("big").c_str(), 20'000),
+              Bytes(bytes.begin(), bytes.begin() + 20'000));
+    headless_test::write_text_file(dir.file("empty"), "");
+    EXPECT_EQ(files::read_whole_file(dir.file("empty").c_str()), Bytes{});
+}
+
+TEST_F(FileIoTest, ReadWholeFileGivesNothingForAMissingFileOrAFolder) {
+    EXPECT_FALSE(files::read_whole_file(dir.file("missing").c_str()).has_value());
+    EXPECT_FALSE(files::read_whole_file(dir.path.c_str()).has_value());
+    EXPECT_FALSE(files::read_whole_file(nullptr).has_value());
+}
+
+TEST_F(FileIoTest, ReplaceFileWritesOrReplacesAndLeavesNothingElse) {
+    // A new file
+    ASSERT_TRUE(files::replace_file(dir.file("out").c_str(), some_bytes(10)));
+    EXPECT_EQ(read_back(dir.file("out")), some_bytes(10));
+    // A longer file replaced by a shorter one keeps nothing of the old
+    headless_test::write_text_file(dir.file("old"), std::string(5000, 'x'));
+    fs::permissions(dir.file("old"), fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+    ASSERT_TRUE(files::replace_file(dir.file("old").c_str(), some_bytes(3)));
+    EXPECT_EQ(read_back(dir.file("old")), some_bytes(3));
+    // The replaced file keeps its permissions
+    EXPECT_EQ(fs::status(dir.file("old")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // No bytes at all is an empty file
+    ASSERT_TRUE(files::replace_file(dir.file("none").c_str(), {}));
+    EXPECT_EQ(fs::file_size(dir.file("none")), 0u);
+    // No temporary file is left beside them
+    EXPECT_EQ(entries(), 3u);
+}
+
+TEST_F(FileIoTest, ReplaceFileFailsAtEachInjectedStepAndCleansUp) {
+    headless_test::write_text_file(dir.file("keep"), "old contents");
+    for (auto step : {files::SaveStep::kCreate, files::SaveStep::kWrite, files::SaveStep::kClose,
+                      files::SaveStep::kReplace}) {
+        files::injected_save_failure = step;
+        EXPECT_FALSE(files::replace_file(dir.file("keep").c_str(), some_bytes(64)));
+        EXPECT_FALSE(files::replace_file(dir.file("fresh").c_str(), some_bytes(64)));
+        EXPECT_EQ(headless_test::read_text_file(dir.file("keep")), "old contents");
+        EXPECT_EQ(entries(), 1u) << static_cast<int>(step);
+    }
+    files::injected_save_failure.reset();
+    EXPECT_FALSE(files::replace_file("", some_bytes(1)));
+    EXPECT_FALSE(files::replace_file(nullptr, some_bytes(1)));
+}
+
+}  // namespace
