@@ -84,8 +84,9 @@ TEST(HeadlessRunner, AProgramStillRunningTenSecondsAfterTheScriptIsStoppedWithSt
     EXPECT_EQ(trace.rfind("0.000 mode 19\n", 0), 0u);
     const std::size_t last = trace.rfind('\n', trace.size() - 2);
     const double last_ms = std::stod(trace.substr(last == std::string::npos ? 0 : last + 1));
-    EXPECT_GT(last_ms, 2500.0);    // the program kept going after the script ...
-    EXPECT_LE(last_ms, 12500.0);   // ... until ten seconds past its end
+    // The script ends at 2600 ms; the program keeps going until ten seconds past that.
+    EXPECT_GT(last_ms, 12000.0);
+    EXPECT_LE(last_ms, 12600.0);
 }
 
 TEST(HeadlessRunner, AShotIsThePictureOnDisplayAsAPalettePng) {
