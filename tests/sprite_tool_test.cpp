@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,7 +48,8 @@ RunResult run_tool(const TempDir& dir, const std::string& args) {
 
 void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes read_bytes(const std::string& path) {
@@ -87,7 +87,9 @@ Bytes counting_pixels(int count, int first) {
 }
 
 // One frame of 10 x 5 as the editor captures it: 86 bytes.
-Bytes one_frame_file() { return sprite_file({{{0, 0, 10, 5, 0, 0, 9, 4}, counting_pixels(50, 1)}}); }
+Bytes one_frame_file() {
+    return sprite_file({{{0, 0, 10, 5, 0, 0, 9, 4}, counting_pixels(50, 1)}});
+}
 
 // Negative offsets, an inside-out hit box, extreme values and colours 0 and 255.
 Bytes three_frame_file() {
@@ -125,7 +127,8 @@ Bytes pcx_file(int width, int height, const Bytes& pixels, const Bytes& palette8
 // 8-bit colours that are not all multiples of 4, so the editor's 6-bit view differs.
 Bytes test_palette8() {
     Bytes palette(768);
-    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>((i * 7 + 3) % 256);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = static_cast<uint8_t>((i * 7 + 3) % 256);
     return palette;
 }
 
@@ -136,8 +139,8 @@ struct Png {
     int bit_depth = 0;
     int color_type = 0;
     std::vector<png_color> palette;
-    std::vector<uint8_t> alpha;   // tRNS entries
-    Bytes pixels;                 // one byte a pixel (depths below 8 expanded)
+    std::vector<uint8_t> alpha;  // tRNS entries
+    Bytes pixels;                // one byte a pixel (depths below 8 expanded)
 };
 
 bool read_png_into(std::FILE* file, png_structp png, png_infop info, Png& image) {
@@ -206,7 +209,8 @@ void write_png(const std::string& path, int width, int height, int color_type, i
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
     for (Bytes& row : packed_rows) rows.push_back(row.data());
-    const bool ok = write_png_from(file, png, info, width, height, color_type, bit_depth, palette, rows);
+    const bool ok =
+        write_png_from(file, png, info, width, height, color_type, bit_depth, palette, rows);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     ASSERT_TRUE(ok);
@@ -221,19 +225,27 @@ struct Rect {
 
 // The "frame" rectangles of the JSON's frames, in order.
 std::vector<Rect> frame_rects(const std::string& json) {
-    static const std::regex rect(
-        R"re("frame"\s*:\s*\{\s*"x"\s*:\s*(-?\d+)\s*,\s*"y"\s*:\s*(-?\d+)\s*,\s*"w"\s*:\s*(-?\d+)\s*,\s*"h"\s*:\s*(-?\d+)\s*\})re");
     std::vector<Rect> rects;
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), rect); it != std::sregex_iterator();
-         ++it) {
-        rects.push_back({std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]),
-                         std::stoi((*it)[4])});
+    for (size_t at = json.find("\"frame\""); at != std::string::npos;
+         at = json.find("\"frame\"", at + 1)) {
+        Rect r;
+        if (std::sscanf(json.c_str() + at,
+                        "\"frame\" : { \"x\" : %d , \"y\" : %d , \"w\" : %d , \"h\" : %d }", &r.x,
+                        &r.y, &r.w, &r.h) == 4) {
+            rects.push_back(r);
+        }
     }
     return rects;
 }
 
+// Runs of spaces made one, so table columns can be matched whatever their widths.
 std::string squeeze(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"([ \t]+)"), " ");
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
 }
 
 std::set<std::string> file_names(const TempDir& dir) {
@@ -263,7 +275,8 @@ TEST(SpriteTool, ExportThenImportGivesTheSpriteFileBackByteForByte) {
             write_bytes(dir.file("in.spr"), s.file);
             write_bytes(dir.file("colours.pal"), Bytes(768, 21));
             RunResult run = run_tool(dir, std::string("export in.spr --palette colours.pal "
-                                                      "--out sheet.png --json sheet.json ") + opt);
+                                                      "--out sheet.png --json sheet.json ") +
+                                              opt);
             ASSERT_EQ(run.status, 0) << run.err;
             EXPECT_EQ(run.err, "");
             run = run_tool(dir, "import sheet.png --json sheet.json --out back.spr");
@@ -282,8 +295,9 @@ TEST(SpriteTool, SheetHoldsTheFramesAtTheirCellsWithThePicturesPalette) {
     const Bytes palette8 = test_palette8();
     write_bytes(dir.file("three.spr"), three_frame_file());
     write_bytes(dir.file("picture.pcx"), pcx_file(4, 2, counting_pixels(8, 5), palette8));
-    const RunResult run = run_tool(dir, "export three.spr --palette picture.pcx --out sheet.png "
-                                        "--json sheet.json --columns 2 --padding 1 --scale 2");
+    const RunResult run = run_tool(dir,
+                                   "export three.spr --palette picture.pcx --out sheet.png "
+                                   "--json sheet.json --columns 2 --padding 1 --scale 2");
     ASSERT_EQ(run.status, 0) << run.err;
 
     const Png png = read_png(dir.file("sheet.png"));
@@ -304,7 +318,8 @@ TEST(SpriteTool, SheetHoldsTheFramesAtTheirCellsWithThePicturesPalette) {
     for (size_t i = 1; i < png.alpha.size(); ++i) EXPECT_EQ(png.alpha[i], 255);
 
     // Frames 4 x 3 and 2 x 2 in the first row, 3 x 1 below, at scale 2 with 1 pixel between.
-    const std::vector<Rect> rects = frame_rects(headless_test::read_text_file(dir.file("sheet.json")));
+    const std::vector<Rect> rects =
+        frame_rects(headless_test::read_text_file(dir.file("sheet.json")));
     ASSERT_EQ(rects.size(), 3u);
     const Rect expected[] = {{0, 0, 8, 6}, {9, 0, 4, 4}, {0, 7, 6, 2}};
     for (size_t i = 0; i < 3; ++i) {
@@ -339,7 +354,8 @@ TEST(SpriteTool, FrameWithoutImageIsExportedEmptyAndRefusedOnImport) {
                                                  {{1, 2, 0, 5, 0, 0, 0, 0}, {}},
                                                  {{0, 0, 1, 1, 0, 0, 0, 0}, {6}}}));
     write_bytes(dir.file("colours.pal"), Bytes(768, 9));
-    RunResult run = run_tool(dir, "export in.spr --palette colours.pal --out sheet.png --json sheet.json");
+    RunResult run =
+        run_tool(dir, "export in.spr --palette colours.pal --out sheet.png --json sheet.json");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string json = headless_test::read_text_file(dir.file("sheet.json"));
     const std::vector<Rect> rects = frame_rects(json);
@@ -395,7 +411,8 @@ TEST(SpriteTool, RefusalsLeaveNoOutputFileAndOneLineOnStandardError) {
         bool output_exists_before;
     };
     const Case cases[] = {
-        {"damaged sprite", "export short.spr --palette colours.pal --out sheet.png", "sheet.png", false},
+        {"damaged sprite", "export short.spr --palette colours.pal --out sheet.png", "sheet.png",
+         false},
         {"not a sprite", "export lower.spr --palette colours.pal --out sheet.png --json s.json",
          "sheet.png", false},
         {"info of a damaged sprite", "info short.spr", nullptr, false},
@@ -408,7 +425,8 @@ TEST(SpriteTool, RefusalsLeaveNoOutputFileAndOneLineOnStandardError) {
         {"missing field", "import sheet.png --json no_rx.json --out back.spr", "back.spr", false},
         {"edited derived field", "import sheet.png --json moved_hitbox.json --out back.spr",
          "back.spr", false},
-        {"older file kept", "import sheet.png --json outside.json --out keep.spr", "keep.spr", true},
+        {"older file kept", "import sheet.png --json outside.json --out keep.spr", "keep.spr",
+         true},
         {"unknown option", "export three.spr --palette colours.pal --out sheet2.png --colour 3",
          "sheet2.png", false},
     };
@@ -420,8 +438,11 @@ TEST(SpriteTool, RefusalsLeaveNoOutputFileAndOneLineOnStandardError) {
         write_bytes(dir.file("lower.spr"), wrong_case);
         write_bytes(dir.file("colours.pal"), Bytes(768, 1));
         write_bytes(dir.file("keep.spr"), {1, 2, 3});
-        ASSERT_EQ(run_tool(dir, "export three.spr --palette colours.pal --out sheet.png "
-                                "--json sheet.json").status, 0);
+        ASSERT_EQ(run_tool(dir,
+                           "export three.spr --palette colours.pal --out sheet.png "
+                           "--json sheet.json")
+                      .status,
+                  0);
         const std::string json = headless_test::read_text_file(dir.file("sheet.json"));
         // The second frame's cell moved past the sheet's right edge, resized, stripped of its
         // rx, and its hit box moved where only the raw corners count.
@@ -470,7 +491,7 @@ TEST(SpriteTool, PcxToPngAndBackKeepsPixelsAndPalette) {
     constexpr int kWidth = 71;
     constexpr int kHeight = 3;
     Bytes pixels;
-    for (int x = 0; x < kWidth; ++x) pixels.push_back(0xC5);                        // one long run
+    for (int x = 0; x < kWidth; ++x) pixels.push_back(0xC5);                         // one long run
     for (int x = 0; x < kWidth; ++x) pixels.push_back(static_cast<uint8_t>(x * 4));  // no runs
     for (int x = 0; x < kWidth; ++x) pixels.push_back(static_cast<uint8_t>(x < 40 ? 0 : 255));
     const Bytes palette8 = test_palette8();
@@ -517,8 +538,8 @@ TEST(SpriteTool, PcxToPngAndBackKeepsPixelsAndPalette) {
 // the rest of the palette with black; a pixel past the palette is refused.
 TEST(SpriteTool, PngToPcxExpandsSmallBitDepths) {
     TempDir dir;
-    const std::vector<png_color> colours = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-                                            {9, 8, 7}};
+    const std::vector<png_color> colours = {
+        {0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
     // Pixels 1 2 3 4 0 / 4 3 2 1 0, two to a byte, high nibble first.
     write_png(dir.file("small.png"), 5, 2, PNG_COLOR_TYPE_PALETTE, 4, colours,
               {{0x12, 0x34, 0x00}, {0x43, 0x21, 0x00}});

@@ -19,8 +19,8 @@ ParsedArgs parse_args(const std::vector<std::string>& args, std::string_view com
                       const std::vector<std::string>& valued,
                       const std::vector<std::string>& flag_names) {
     ParsedArgs parsed;
-    const std::string see = " (see " + std::string(kToolName) + " " + std::string(command) +
-                            " --help)";
+    const std::string see =
+        " (see " + std::string(kToolName) + " " + std::string(command) + " --help)";
     bool options_done = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -75,9 +75,9 @@ int int_option(const ParsedArgs& parsed, std::string_view name, int fallback, in
     const std::optional<std::string> text = option(parsed, name);
     if (!text) return fallback;
     const std::string range = std::to_string(low) + " to " + std::to_string(high);
-    const bool digits = !text->empty() && text->size() <= 9 &&
-                        std::all_of(text->begin(), text->end(),
-                                    [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        !text->empty() && text->size() <= 9 &&
+        std::all_of(text->begin(), text->end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits) fail_usage("--" + std::string(name) + " takes a whole number from " + range);
     const long value = std::strtol(text->c_str(), nullptr, 10);
     if (value < low || value > high) {

@@ -51,9 +51,11 @@ std::string path_from_json(const std::string& target, const std::string& json_pa
     return relative.empty() ? t.generic_string() : relative.generic_string();
 }
 
-void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette,
-                  const std::string& out, const std::optional<std::string>& json, int columns,
-                  int padding, int scale) {
+void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette, const std::string& out,
+                  const std::optional<std::string>& json, int columns, int padding, int scale) {
+    if (json && path_from_json(out, *json) == path_from_json(*json, *json)) {
+        fail_usage("--out and --json name the same file");
+    }
     const SheetLayout layout = layout_sheet(sprite, columns, padding, scale);
     const std::vector<uint8_t> png = encode_indexed_png(draw_sheet(sprite, layout, palette), true);
     if (png.empty()) fail("cannot encode the sheet as PNG");
@@ -105,8 +107,9 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
 }  // namespace
 
 int run_export(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = parse_args(
-        args, "export", {"palette", "out", "frames-dir", "json", "columns", "padding", "scale"}, {});
+    const ParsedArgs parsed =
+        parse_args(args, "export",
+                   {"palette", "out", "frames-dir", "json", "columns", "padding", "scale"}, {});
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;

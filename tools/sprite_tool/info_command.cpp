@@ -23,14 +23,15 @@ constexpr char kHelp[] =
     "  --help   show this page\n";
 
 constexpr std::array<const char*, 10> kColumns = {"frame", "image", "width", "height", "rx",
-                                                   "ry",    "hx1",   "hy1",   "hx2",    "hy2"};
+                                                  "ry",    "hx1",   "hy1",   "hx2",    "hy2"};
 
 std::array<std::string, 10> row_of(const SpriteFrame& f, size_t index) {
     const sprite::FrameRecord& r = f.record;
-    return {std::to_string(index + 1), f.pixels.empty() ? "none" : "yes", std::to_string(r.width),
-            std::to_string(r.height),  std::to_string(r.rx),              std::to_string(r.ry),
-            std::to_string(r.hx1),     std::to_string(r.hy1),             std::to_string(r.hx2),
-            std::to_string(r.hy2)};
+    return {std::to_string(index + 1), f.pixels.empty() ? "none" : "yes",
+            std::to_string(r.width),   std::to_string(r.height),
+            std::to_string(r.rx),      std::to_string(r.ry),
+            std::to_string(r.hx1),     std::to_string(r.hy1),
+            std::to_string(r.hx2),     std::to_string(r.hy2)};
 }
 
 void print_table(const std::string& path, const Sprite& sprite) {

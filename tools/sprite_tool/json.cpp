@@ -151,14 +151,30 @@ bool parse_string(Parser& p, std::string& out) {
         if (p.at >= p.text.size()) return fail(p, "unterminated string");
         const char e = p.text[p.at++];
         switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 uint32_t code = 0;
                 if (!hex4(p, code)) return false;
@@ -182,7 +198,9 @@ bool parse_string(Parser& p, std::string& out) {
     }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool parse_number(Parser& p, JsonValue& out) {
     const size_t start = p.at;
@@ -211,7 +229,8 @@ bool parse_number(Parser& p, JsonValue& out) {
     out.kind = JsonValue::kNumber;
     out.number = std::strtod(literal_text.c_str(), nullptr);
     // Whole numbers that fit 64 bits keep their exact value; larger ones only the double.
-    if (whole && literal_text.size() <= 18) out.integer = std::strtoll(literal_text.c_str(), nullptr, 10);
+    if (whole && literal_text.size() <= 18)
+        out.integer = std::strtoll(literal_text.c_str(), nullptr, 10);
     return true;
 }
 
@@ -277,8 +296,10 @@ bool parse_value(Parser& p, JsonValue& out, int depth) {
     if (p.at >= p.text.size()) return fail(p, "unexpected end of text");
     const char c = p.text[p.at];
     switch (c) {
-        case '{': return parse_object(p, out, depth);
-        case '[': return parse_array(p, out, depth);
+        case '{':
+            return parse_object(p, out, depth);
+        case '[':
+            return parse_array(p, out, depth);
         case '"':
             out.kind = JsonValue::kString;
             return parse_string(p, out.text);
@@ -334,8 +355,12 @@ bool is_flat(const JsonValue& v) {
 
 void write_value(std::string& out, const JsonValue& v, int indent) {
     switch (v.kind) {
-        case JsonValue::kNull: out += "null"; return;
-        case JsonValue::kBool: out += v.boolean ? "true" : "false"; return;
+        case JsonValue::kNull:
+            out += "null";
+            return;
+        case JsonValue::kBool:
+            out += v.boolean ? "true" : "false";
+            return;
         case JsonValue::kNumber: {
             if (v.integer) {
                 out += std::to_string(*v.integer);
@@ -348,9 +373,12 @@ void write_value(std::string& out, const JsonValue& v, int indent) {
             }
             return;
         }
-        case JsonValue::kString: write_string(out, v.text); return;
+        case JsonValue::kString:
+            write_string(out, v.text);
+            return;
         case JsonValue::kArray:
-        case JsonValue::kObject: break;
+        case JsonValue::kObject:
+            break;
     }
     const bool object = v.kind == JsonValue::kObject;
     const size_t count = object ? v.members.size() : v.items.size();

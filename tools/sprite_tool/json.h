@@ -17,8 +17,8 @@ struct JsonValue {
     double number = 0;
     std::optional<int64_t> integer;  // set when the number was written as a whole number
     std::string text;
-    std::vector<JsonValue> items;                             // kArray
-    std::vector<std::pair<std::string, JsonValue>> members;   // kObject, in the order written
+    std::vector<JsonValue> items;                            // kArray
+    std::vector<std::pair<std::string, JsonValue>> members;  // kObject, in the order written
 };
 
 JsonValue json_int(int64_t value);

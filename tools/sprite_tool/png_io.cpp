@@ -123,8 +123,8 @@ std::vector<uint8_t> encode_indexed_png(const IndexedImage& image, bool transpar
     s.info = png_create_info_struct(s.png);
     if (s.info == nullptr) return {};
     if (!write_png(s.png, s.info, &out, colors, static_cast<int>(color_count),
-                   transparent_zero ? alpha : nullptr, rows.data(),
-                   static_cast<png_uint_32>(w), static_cast<png_uint_32>(h))) {
+                   transparent_zero ? alpha : nullptr, rows.data(), static_cast<png_uint_32>(w),
+                   static_cast<png_uint_32>(h))) {
         return {};
     }
     return out;
@@ -137,8 +137,8 @@ bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std
     }
     std::string png_error_text;
     ReadStructs s;
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &png_error_text, quiet_error,
-                                   quiet_warning);
+    s.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &png_error_text, quiet_error, quiet_warning);
     if (s.png == nullptr) {
         error = "out of memory";
         return false;
@@ -163,7 +163,8 @@ bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std
         return false;
     }
     if (static_cast<int64_t>(width) * height > kMaxImagePixels) {
-        error = "the PNG is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        error =
+            "the PNG is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
     const size_t w = width;

@@ -113,8 +113,9 @@ JsonValue describe_frame(const SpriteFrame& frame, size_t index, const Cell& cel
     json_add(anchor, "x", json_int(-int64_t{r.rx} * s));
     json_add(anchor, "y", json_int(-int64_t{r.ry} * s));
     json_add(f, "anchor", std::move(anchor));
-    json_add(f, "hitbox", rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s,
-                               (int64_t{r.hx2} - r.hx1 + 1) * s, (int64_t{r.hy2} - r.hy1 + 1) * s));
+    json_add(f, "hitbox",
+             rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s, (int64_t{r.hx2} - r.hx1 + 1) * s,
+                  (int64_t{r.hy2} - r.hy1 + 1) * s));
     JsonValue corners = json_object();
     json_add(corners, "hx1", json_int(r.hx1));
     json_add(corners, "hy1", json_int(r.hy1));
@@ -129,7 +130,8 @@ JsonValue describe_frame(const SpriteFrame& frame, size_t index, const Cell& cel
     return f;
 }
 
-JsonValue describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image) {
+JsonValue describe_sheet(const Sprite& sprite, const SheetLayout& layout,
+                         const std::string& image) {
     JsonValue frames = json_array();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
         frames.items.push_back(describe_frame(sprite.frames[i], i, layout.cells[i], layout.scale));

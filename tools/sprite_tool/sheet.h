@@ -27,7 +27,7 @@ struct Cell {
 
 struct SheetLayout {
     int scale = 1;
-    int64_t width = 1;   // at least 1 x 1: a PNG cannot be empty
+    int64_t width = 1;  // at least 1 x 1: a PNG cannot be empty
     int64_t height = 1;
     std::vector<Cell> cells;  // one per frame
 };

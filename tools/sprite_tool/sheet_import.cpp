@@ -11,12 +11,18 @@ namespace {
 
 const char* kind_name(JsonValue::Kind kind) {
     switch (kind) {
-        case JsonValue::kNull: return "null";
-        case JsonValue::kBool: return "true or false";
-        case JsonValue::kNumber: return "a number";
-        case JsonValue::kString: return "a string";
-        case JsonValue::kArray: return "an array";
-        case JsonValue::kObject: return "an object";
+        case JsonValue::kNull:
+            return "null";
+        case JsonValue::kBool:
+            return "true or false";
+        case JsonValue::kNumber:
+            return "a number";
+        case JsonValue::kString:
+            return "a string";
+        case JsonValue::kArray:
+            return "an array";
+        case JsonValue::kObject:
+            return "an object";
     }
     return "a value";
 }
@@ -94,7 +100,8 @@ SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t inde
     if (f.kind != JsonValue::kObject) fail(where + ": not an object");
     const bool empty = member(f, "empty", JsonValue::kBool, where).boolean;
     if (empty) {
-        fail(where + " is listed empty (no image); a sprite file keeps an image in every frame, "
+        fail(where +
+             " is listed empty (no image); a sprite file keeps an image in every frame, "
              "so the editor could not save it");
     }
     SpriteFrame frame;
@@ -152,16 +159,16 @@ SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t inde
     const auto us = static_cast<size_t>(s);
     frame.pixels.resize(fw * fh);
     for (size_t py = 0; py < static_cast<size_t>(h); ++py) {
-        const uint8_t* row = sheet.pixels.data() + (static_cast<size_t>(y) + py) * stride +
-                             static_cast<size_t>(x);
+        const uint8_t* row =
+            sheet.pixels.data() + (static_cast<size_t>(y) + py) * stride + static_cast<size_t>(x);
         for (size_t px = 0; px < static_cast<size_t>(w); ++px) {
             uint8_t& target = frame.pixels[(py / us) * fw + px / us];
             if (py % us == 0 && px % us == 0) {
                 target = row[px];
             } else if (row[px] != target) {
                 fail(where + ": its cell is not a clean " + std::to_string(s) +
-                     "x enlargement (pixel " + std::to_string(x + static_cast<int64_t>(px)) +
-                     ", " + std::to_string(y + static_cast<int64_t>(py)) + " differs)");
+                     "x enlargement (pixel " + std::to_string(x + static_cast<int64_t>(px)) + ", " +
+                     std::to_string(y + static_cast<int64_t>(py)) + " differs)");
             }
         }
     }
@@ -184,8 +191,8 @@ Sprite sprite_from_sheet(const IndexedImage& sheet, const JsonValue& description
              std::to_string(sheet.height));
     }
     if (frames.items.empty() || frames.items.size() > static_cast<size_t>(sprite::kSlotCount)) {
-        fail("the JSON lists " + std::to_string(frames.items.size()) + " frames; a sprite holds 1 to " +
-             std::to_string(sprite::kSlotCount));
+        fail("the JSON lists " + std::to_string(frames.items.size()) +
+             " frames; a sprite holds 1 to " + std::to_string(sprite::kSlotCount));
     }
     if (const JsonValue* count = json_find(meta, "frameCount"); count != nullptr) {
         const int64_t n = whole(*count, "meta: \"frameCount\"", 0, sprite::kSlotCount);

@@ -16,14 +16,19 @@ constexpr size_t kMaxInputBytes = size_t{1} << 30;
 
 }  // namespace
 
-void fail(std::string message) { throw ToolError{std::move(message), 1}; }
-void fail_usage(std::string message) { throw ToolError{std::move(message), 2}; }
+void fail(std::string message) {
+    throw ToolError{std::move(message), 1};
+}
+void fail_usage(std::string message) {
+    throw ToolError{std::move(message), 2};
+}
 
 std::vector<uint8_t> read_input(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) fail(path + ": no such file");
     if (std::filesystem::is_directory(path, ec)) fail(path + " is a directory, not a file");
-    std::optional<std::vector<uint8_t>> bytes = files::read_whole_file(path.c_str(), kMaxInputBytes);
+    std::optional<std::vector<uint8_t>> bytes =
+        files::read_whole_file(path.c_str(), kMaxInputBytes);
     if (!bytes) fail("cannot read " + path);
     if (bytes->size() >= kMaxInputBytes) fail(path + " is too large");
     return std::move(*bytes);
@@ -48,7 +53,8 @@ Sprite read_sprite_file(const std::string& path) {
         fail(path + " is not a sprite file the editor can load (wrong magic or damaged)");
     }
     const int count = sprite::frame_count;
-    if (count < 0 || count > sprite::kSlotCount) fail(path + ": frame count " + std::to_string(count) + " is out of range");
+    if (count < 0 || count > sprite::kSlotCount)
+        fail(path + ": frame count " + std::to_string(count) + " is out of range");
     Sprite result;
     for (int i = 0; i < count; ++i) {
         SpriteFrame frame;
@@ -56,7 +62,8 @@ Sprite read_sprite_file(const std::string& path) {
         frame.pixels = sprite::frame_blocks[static_cast<size_t>(i)];
         const int64_t w = frame.record.width;
         const int64_t h = frame.record.height;
-        if (!frame.pixels.empty() && (w < 1 || h < 1 || static_cast<int64_t>(frame.pixels.size()) != w * h)) {
+        if (!frame.pixels.empty() &&
+            (w < 1 || h < 1 || static_cast<int64_t>(frame.pixels.size()) != w * h)) {
             fail(path + ": " + frame_name(static_cast<size_t>(i)) + " holds " +
                  std::to_string(frame.pixels.size()) + " pixels, which is no " + std::to_string(w) +
                  " x " + std::to_string(h) + " image");
