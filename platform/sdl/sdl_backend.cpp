@@ -7,9 +7,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "hw/keyboard.h"
 #include "hw/platform.h"
@@ -55,6 +60,38 @@ void install_signal_handlers() {
 void restore_signal_handlers() {
     sigaction(SIGINT, &saved_sigint, nullptr);
     sigaction(SIGTERM, &saved_sigterm, nullptr);
+}
+
+// Display and sound libraries write their own complaints to standard error while SDL probes for a
+// device it may not find; the one line the program prints says what went wrong instead.
+int silence_stderr() {
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null_fd = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+    if (null_fd >= 0) close(null_fd);
+    return saved;
+}
+
+void restore_stderr(int saved) {
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+}
+
+// SDL falls back to drivers that show nothing when no display can be reached; a window nobody
+// sees is no window, unless SDL_VIDEODRIVER asked for one of them.
+bool invisible_driver(const char* driver) {
+    if (driver == nullptr) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
+}
+
+int cannot_open(const char* reason) {
+    std::fprintf(stderr, "fernleaf-spriter: cannot open a window: %s\n", reason);
+    SDL_Quit();
+    return 1;
 }
 
 void handle_window_event(const SDL_WindowEvent& event) {
@@ -142,18 +179,18 @@ int platform_open(int /*argc*/, char** /*argv*/) {
     sdl::signal_seen = 0;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        std::fprintf(stderr, "fernleaf-spriter: cannot open a window: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 1;
+    const int saved_stderr = sdl::silence_stderr();
+    const int init_status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    sdl::restore_stderr(saved_stderr);
+    if (init_status != 0) return sdl::cannot_open(SDL_GetError());
+    if (sdl::invisible_driver(SDL_GetCurrentVideoDriver())) {
+        return sdl::cannot_open("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
     std::string error;
-    if (!sdl::open_display(error)) {
-        std::fprintf(stderr, "fernleaf-spriter: cannot open a window: %s\n", error.c_str());
-        SDL_Quit();
-        return 1;
-    }
+    if (!sdl::open_display(error)) return sdl::cannot_open(error.c_str());
+    const int saved_stderr_audio = sdl::silence_stderr();
     sdl::open_audio();
+    sdl::restore_stderr(saved_stderr_audio);
     SDL_StartTextInput();
     sdl::install_signal_handlers();
     sdl::pending_events.reserve(256);
