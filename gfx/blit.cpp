@@ -1,9 +1,34 @@
 // gfx/blit.cpp -- the clipped transparent copy of an image onto a canvas.
 #include <algorithm>
+#include <cstring>
 
 #include "gfx/canvas.h"
 
 namespace gfx {
+
+namespace {
+
+// One row, skipping 0, sixteen bytes at a time: a branch per byte mispredicts on scattered
+// zeros (a quarter of them made the copy 90 times slower than a plain one).
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+void copy_row_transparent(uint8_t* dst, const uint8_t* src, int count) {
+    int c = 0;
+    for (; c + 16 <= count; c += 16) {
+        Bytes16 s;
+        Bytes16 d;
+        std::memcpy(&s, src + c, sizeof s);
+        std::memcpy(&d, dst + c, sizeof d);
+        const Bytes16 keep = (Bytes16)(s == 0);  // all ones where the source byte is 0
+        d = (d & keep) | s;
+        std::memcpy(dst + c, &d, sizeof d);
+    }
+    for (; c < count; ++c) {
+        if (src[c] != 0) dst[c] = src[c];
+    }
+}
+
+}  // namespace
 
 void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                              Canvas& canvas, int16_t dest_x, int16_t dest_y, const uint8_t* image) {
@@ -14,10 +39,7 @@ void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t
     const uint8_t* src = image + static_cast<ptrdiff_t>(y1) * row_length + x1;
     uint8_t* dst = canvas.data() + static_cast<ptrdiff_t>(dest_y) * hw::kScreenWidth + dest_x;
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < copy_width; ++c) {
-            const uint8_t v = src[c];
-            if (v != 0) dst[c] = v;
-        }
+        copy_row_transparent(dst, src, copy_width);
         src += row_length;
         dst += hw::kScreenWidth;
     }

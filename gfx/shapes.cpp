@@ -1,4 +1,7 @@
 // gfx/shapes.cpp -- the overlays drawn on the work canvas: filled rectangle, outline, crosshair.
+#include <algorithm>
+#include <cstring>
+
 #include "gfx/canvas.h"
 
 namespace gfx {
@@ -20,9 +23,13 @@ void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colo
     const uint16_t uy = static_cast<uint16_t>(y);
     const uint16_t ux2 = static_cast<uint16_t>(x + width - 1);
     const uint16_t uy2 = static_cast<uint16_t>(y + height - 1);
-    for (uint32_t j = uy; j <= uy2 && j < 200; ++j)
-        for (uint32_t i = ux; i <= ux2 && i < 320; ++i)
-            (*work_canvas)[j * 320 + i] = color;
+    if (ux >= 320 || uy >= 200 || ux2 < ux || uy2 < uy) return;
+    const uint32_t last_column = std::min<uint32_t>(ux2, 319);
+    const uint32_t last_row = std::min<uint32_t>(uy2, 199);
+    uint8_t* row = work_canvas->data() + uy * 320u;
+    for (uint32_t j = uy; j <= last_row; ++j, row += 320) {
+        std::memset(row + ux, color, last_column - ux + 1);
+    }
 }
 
 void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color) {
