@@ -70,7 +70,8 @@ void open_audio() {
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;  // about 11 ms: a tone starts and stops close to when it was asked
+    // The tone is switched per buffer: 256 samples (5.3 ms) keep a 50 ms beep within a tenth.
+    want.samples = 256;
     want.callback = fill_audio;
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
