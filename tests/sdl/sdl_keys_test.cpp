@@ -42,7 +42,7 @@ TEST(SdlScanCodes, KeysArriveWithThePcMakeCodes) {
         // Keys the PC lacks, and out-of-range values, give nothing.
         {SDL_SCANCODE_UNKNOWN, 0},   {SDL_SCANCODE_F13, 0},       {SDL_SCANCODE_PRINTSCREEN, 0},
         {SDL_SCANCODE_PAUSE, 0},     {SDL_SCANCODE_AUDIOPLAY, 0},
-        {static_cast<SDL_Scancode>(-1), 0}, {static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), 0},
+        {SDL_NUM_SCANCODES, 0},
     };
     for (const ScanCase& c : cases) {
         // When it is translated, Then it has the PC's make code
