@@ -1,7 +1,6 @@
 // editor/picture_commands.cpp -- the capture-mode commands for pictures and palettes: F3 loads a
 // PCX picture, F5 saves the palette, F6 loads one.
 #include "editor/file_commands.h"
-
 #include "editor/prompts.h"
 #include "files/palette_file.h"
 #include "files/pcx.h"

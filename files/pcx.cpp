@@ -86,8 +86,8 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
     const size_t image_end = decode_rows(bytes, data_end, width, height, bytes_per_line, canvas);
 
     // Some writers leave bytes after the palette; then the marker follows the image data.
-    if (!marker_before_last && image_end < bytes.size() &&
-        bytes[image_end] == kPaletteMarker && bytes.size() - image_end - 1 >= kPaletteBytes) {
+    if (!marker_before_last && image_end < bytes.size() && bytes[image_end] == kPaletteMarker &&
+        bytes.size() - image_end - 1 >= kPaletteBytes) {
         palette_offset = image_end + 1;
     }
 

@@ -16,8 +16,8 @@ namespace {
 
 constexpr const char* kPictureFile = "fernleaf.pcx";
 constexpr const char* kImageFiles[files::kIntroSlots] = {
-    "dog1.tvn", "dog2.tvn", "wal.tvn", "press.tvn", "hungry.tvn", "made.tvn", "director.tvn",
-    "zzz.tvn",
+    "dog1.tvn",   "dog2.tvn", "wal.tvn",      "press.tvn",
+    "hungry.tvn", "made.tvn", "director.tvn", "zzz.tvn",
 };
 
 constexpr int16_t kLeftX = 110;  // slots 0 and 1, and the final stamp of slot 7

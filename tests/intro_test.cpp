@@ -1,12 +1,14 @@
 // tests/intro_test.cpp -- the title screen: which images show when, how a key ends it, what it
 // leaves in the background picture, and the artwork the build draws for it.
+#include "intro/intro.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -21,7 +23,6 @@
 #include "hw/platform.h"
 #include "hw/text.h"
 #include "hw/video.h"
-#include "intro/intro.h"
 #include "platform/headless/headless.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
@@ -33,22 +34,25 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t kPictureColour = 40;
 // Slot s of the test images is a solid block of colour 100 + s.
-uint8_t slot_colour(int slot) { return static_cast<uint8_t>(100 + slot); }
+uint8_t slot_colour(int slot) {
+    return static_cast<uint8_t>(100 + slot);
+}
 
-constexpr const char* kImageNames[8] = {"dog1.tvn", "dog2.tvn", "wal.tvn", "press.tvn",
+constexpr const char* kImageNames[8] = {"dog1.tvn",   "dog2.tvn", "wal.tvn",      "press.tvn",
                                         "hungry.tvn", "made.tvn", "director.tvn", "zzz.tvn"};
 
 // The nine files with contents that tell them apart on screen: a picture of one colour, ten by
 // ten blocks for slots 0 to 6, and a 10 x 4 strip for slot 7.
 void write_intro_files(const headless_test::TempDir& dir) {
-    picture_test::write_bytes(dir.file("fernleaf.pcx"),
-                              picture_test::standard_pcx(
-                                  320, 200, [](int, int) { return kPictureColour; },
-                                  picture_test::palette8()));
+    picture_test::write_bytes(
+        dir.file("fernleaf.pcx"),
+        picture_test::standard_pcx(
+            320, 200, [](int, int) { return kPictureColour; }, picture_test::palette8()));
     for (int slot = 0; slot < 8; ++slot) {
         const int height = slot == 7 ? 4 : 10;
-        picture_test::write_bytes(dir.file(kImageNames[slot]),
-                                  picture_test::raw_image(10, height, Bytes(10 * height, slot_colour(slot))));
+        picture_test::write_bytes(
+            dir.file(kImageNames[slot]),
+            picture_test::raw_image(10, height, Bytes(10 * height, slot_colour(slot))));
     }
 }
 
@@ -65,7 +69,7 @@ std::vector<double> present_times() {
 }
 
 class IntroTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_keyboard();
         hw::reset_clock();
@@ -214,7 +218,8 @@ TEST_F(IntroTest, WithoutItsFilesItShowsColourZeroUntilAKey) {
 // The built editor, run in `dir` by its headless runner with `script`; returns the exit status.
 int run_editor(const headless_test::TempDir& dir, const std::string& script) {
     headless_test::write_text_file(dir.file("script.txt"), script);
-    const std::string command = "cd '" + dir.path.string() + "' && '" FERNLEAF_HEADLESS_EXE
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && '" FERNLEAF_HEADLESS_EXE
                                 "' --shots . script.txt >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -258,7 +263,8 @@ TEST(IntroArtwork, BuiltFilesAreAPictureAndEightImagesThatFit) {
                                 {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                 {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 16; ++i) {
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(palette[static_cast<size_t>(3 * i + c)], ega[i][c]) << i;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(palette[static_cast<size_t>(3 * i + c)], ega[i][c]) << i;
     }
     // A whole 320 x 200 picture (no 0 left over from a short file)
     EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 0), 0);
@@ -267,7 +273,8 @@ TEST(IntroArtwork, BuiltFilesAreAPictureAndEightImagesThatFit) {
         const Bytes file = picture_test::read_bytes(run_dir + "/" + kImageNames[slot]);
         ASSERT_TRUE(files::decode_raw_image(file, image)) << kImageNames[slot];
         EXPECT_EQ(file.size(), 4 + image.pixels.size()) << kImageNames[slot];
-        EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(), [](uint8_t v) { return v != 0; }),
+        EXPECT_GT(std::count_if(image.pixels.begin(), image.pixels.end(),
+                                [](uint8_t v) { return v != 0; }),
                   100)
             << kImageNames[slot];
         const bool character = slot <= 1 || slot == 7;

@@ -1,9 +1,10 @@
 // tests/palette_file_test.cpp -- palette files: the current palette byte for byte, short and
 // long files, and saves that never spoil the file they replace.
+#include "files/palette_file.h"
+
 #include <gtest/gtest.h>
 
 #include "files/file_io.h"
-#include "files/palette_file.h"
 #include "hw/video.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
@@ -13,7 +14,7 @@ namespace {
 using picture_test::Bytes;
 
 class PaletteFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_video();
         files::injected_save_failure.reset();

@@ -1,11 +1,12 @@
 // tests/pcx_test.cpp -- PCX pictures as the reader turns them into a canvas and a palette:
 // standard files, padded rows, runs, oversized and short files, trailing bytes, refused headers.
+#include "files/pcx.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "files/pcx.h"
 #include "hw/video.h"
 #include "tests/editor_test_support.h"
 #include "tests/picture_test_support.h"
@@ -17,7 +18,7 @@ using picture_test::Bytes;
 using picture_test::PcxHeader;
 
 class PcxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         editor_test::reset_editor_state();
         canvas = std::make_unique<hw::Canvas>();
@@ -30,7 +31,9 @@ protected:
     hw::Palette palette{};
 };
 
-uint8_t diagonal(int x, int y) { return static_cast<uint8_t>(1 + (x * 3 + y * 5) % 250); }
+uint8_t diagonal(int x, int y) {
+    return static_cast<uint8_t>(1 + (x * 3 + y * 5) % 250);
+}
 
 TEST_F(PcxTest, FullSizePictureFillsTheCanvasAndItsPaletteIsShiftedToSixBits) {
     // Given a 320 x 200 picture whose palette starts 0, 3, 4, 128, 255
@@ -95,8 +98,8 @@ TEST_F(PcxTest, OddWidthWithPaddedRowsDropsThePadBytes) {
     }
     PcxHeader header{0, 0, 100, 2, 102};
     // When it is decoded
-    ASSERT_TRUE(decode(picture_test::pcx_file(header, picture_test::encode_rows(rows),
-                                              picture_test::palette8())));
+    ASSERT_TRUE(decode(
+        picture_test::pcx_file(header, picture_test::encode_rows(rows), picture_test::palette8())));
     // Then each row is its 101 pixels, unshifted, and column 101 stays 0
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 101; ++x) ASSERT_EQ(at(*canvas, x, y), diagonal(x, y)) << x << "," << y;
@@ -121,7 +124,8 @@ TEST_F(PcxTest, RunCodes) {
         canvas->fill(9);
         ASSERT_TRUE(decode(picture_test::pcx_file({0, 0, 3, 0}, c.data, picture_test::palette8())))
             << c.what;
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(at(*canvas, x, 0), c.row[static_cast<size_t>(x)]) << c.what;
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(at(*canvas, x, 0), c.row[static_cast<size_t>(x)]) << c.what;
         EXPECT_EQ(at(*canvas, 4, 0), 0) << c.what;
         EXPECT_EQ(at(*canvas, 0, 1), 0) << c.what;
     }
@@ -146,7 +150,8 @@ TEST_F(PcxTest, RunsCrossingRowEndsContinueOnTheNextRow) {
     };
     for (const Case& c : cases) {
         canvas->fill(9);
-        ASSERT_TRUE(decode(picture_test::pcx_file(c.header, c.data, picture_test::palette8()))) << c.what;
+        ASSERT_TRUE(decode(picture_test::pcx_file(c.header, c.data, picture_test::palette8())))
+            << c.what;
         for (size_t y = 0; y < c.rows.size(); ++y) {
             for (size_t x = 0; x < c.rows[y].size(); ++x) {
                 EXPECT_EQ(at(*canvas, static_cast<int>(x), static_cast<int>(y)), c.rows[y][x])
@@ -182,13 +187,12 @@ TEST_F(PcxTest, ShortFileKeepsZeroForWhatIsMissing) {
     three_rows.push_back(0xC5);
     // 320 x 200 cut off after 156 rows of its pixel data (12 bytes a row): no palette at all, so
     // the last 768 bytes stand for one and the rows before them are what is left.
-    Bytes cut = picture_test::standard_pcx(320, 200, [](int, int) { return uint8_t{1}; },
-                                           picture_test::palette8());
+    Bytes cut = picture_test::standard_pcx(
+        320, 200, [](int, int) { return uint8_t{1}; }, picture_test::palette8());
     cut.resize(2000);
     const Case cases[] = {
-        {"data ends before the last row", picture_test::pcx_file({0, 0, 9, 9}, three_rows,
-                                                                  picture_test::palette8()),
-         3, 3},
+        {"data ends before the last row",
+         picture_test::pcx_file({0, 0, 9, 9}, three_rows, picture_test::palette8()), 3, 3},
         {"file cut in the pixel data", cut, 90, 157},
     };
     for (const Case& c : cases) {
@@ -251,8 +255,10 @@ TEST_F(PcxTest, RefusedFilesChangeNeitherCanvasNorPalette) {
         const size_t before = editor_test::trace_size();
         files::load_pcx(dir.file("bad.pcx").c_str(), *canvas);
         EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 9), hw::kCanvasBytes) << c.what;
-        EXPECT_EQ(std::count(hw::current_palette.begin(), hw::current_palette.end(), 7), 768) << c.what;
-        EXPECT_FALSE(editor_test::has_event(editor_test::events_since(before), "palette")) << c.what;
+        EXPECT_EQ(std::count(hw::current_palette.begin(), hw::current_palette.end(), 7), 768)
+            << c.what;
+        EXPECT_FALSE(editor_test::has_event(editor_test::events_since(before), "palette"))
+            << c.what;
     }
 }
 

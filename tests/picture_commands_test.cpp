@@ -41,7 +41,8 @@ std::vector<std::string> tones() {
         if (line.compare(space + 1, 4, "tone") != 0) continue;
         const double t = std::stod(line.substr(0, space));
         if (first < 0) first = t;
-        out.push_back(std::to_string(static_cast<int>(t - first + 0.5)) + " " + line.substr(space + 1));
+        out.push_back(std::to_string(static_cast<int>(t - first + 0.5)) + " " +
+                      line.substr(space + 1));
     }
     return out;
 }
@@ -67,7 +68,7 @@ hw::Palette pattern_palette(uint8_t seed) {
 }
 
 class PictureCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         editor_test::reset_editor_state();
         old_cwd = fs::current_path();
@@ -84,7 +85,9 @@ protected:
     fs::path old_cwd;
 };
 
-uint8_t stripes(int x, int y) { return static_cast<uint8_t>(10 + (x / 7 + y / 3) % 40); }
+uint8_t stripes(int x, int y) {
+    return static_cast<uint8_t>(10 + (x / 7 + y / 3) % 40);
+}
 
 TEST_F(PictureCommandsTest, F3ShowsThePicturesPixelsAndColours) {
     // Given a 100 x 50 picture whose palette starts 0, 3, 4, 128, 255
@@ -170,7 +173,8 @@ TEST_F(PictureCommandsTest, F5ThenF6WithTheSameNameGivesThePaletteBack) {
     editor_test::begin_script(answer("pal.pal"));
     editor::save_palette_command();
     auto events = events_since(0);
-    // Then the file is the palette's 768 bytes, and one 1000 Hz beep of 50 ms came before the message
+    // Then the file is the palette's 768 bytes, and one 1000 Hz beep of 50 ms came before the
+    // message
     EXPECT_TRUE(has_event(events, text_event(3, 12, "Enter file name to Save PALETTE")));
     EXPECT_EQ(picture_test::read_bytes("pal.pal"), Bytes(saved.begin(), saved.end()));
     EXPECT_EQ(tones(), (std::vector<std::string>{"0 tone 1000", "50 tone off"}));
@@ -233,7 +237,8 @@ TEST_F(PictureCommandsTest, FailuresSoundTheErrorBeepAndKeepFilesAndPalette) {
         EXPECT_EQ(tones(), (std::vector<std::string>{"0 tone 1000", "50 tone off", "100 tone 1000",
                                                      "150 tone off"}))
             << c.what;
-        const int message = index_of(events, text_event(3, 21, "Can't open PALETTE: <" + c.name + ">"));
+        const int message =
+            index_of(events, text_event(3, 21, "Can't open PALETTE: <" + c.name + ">"));
         EXPECT_GT(message, last_tone_index(events)) << c.what;
         EXPECT_EQ(picture_test::read_bytes("old.pal"), old_file) << c.what;
         EXPECT_EQ(hw::current_palette, pattern_palette(5)) << c.what;
@@ -241,7 +246,8 @@ TEST_F(PictureCommandsTest, FailuresSoundTheErrorBeepAndKeepFilesAndPalette) {
     }
     // Nothing but the untouched file is left in the folder: no temporary files
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.path)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir.path))
+        names.push_back(entry.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"old.pal"});
 }
 

@@ -1,11 +1,12 @@
 // tests/raw_image_test.cpp -- raw image files into the intro's slots: the layout, missing and
 // short files, and the sizes that are refused.
+#include "files/raw_image.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
-#include "files/raw_image.h"
 #include "gfx/canvas.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
@@ -16,7 +17,7 @@ using picture_test::Bytes;
 using picture_test::raw_image;
 
 class RawImageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { files::release_intro_images(); }
     void TearDown() override { files::release_intro_images(); }
 

@@ -19,16 +19,16 @@ using art::Rgb;
 // ---------------------------------------------------------------------------------------------
 // Palette: the 16 EGA colours first, then ramps for the picture and the images.
 
-constexpr int kSky = 16;         // 32 shades, zenith to horizon
+constexpr int kSky = 16;  // 32 shades, zenith to horizon
 constexpr int kSkyShades = 32;
-constexpr int kFern = 48;        // 32 greens, shadow to sunlit tip
+constexpr int kFern = 48;  // 32 greens, shadow to sunlit tip
 constexpr int kFernShades = 32;
-constexpr int kFarHill = 80;     // 8
-constexpr int kGround = 88;      // 8, rim to deep
-constexpr int kStar = 96;        // 8, faint to bright
-constexpr int kMoon = 104;       // 8
-constexpr int kGold = 112;       // 12, title line one
-constexpr int kMint = 124;       // 12, title line two
+constexpr int kFarHill = 80;  // 8
+constexpr int kGround = 88;   // 8, rim to deep
+constexpr int kStar = 96;     // 8, faint to bright
+constexpr int kMoon = 104;    // 8
+constexpr int kGold = 112;    // 12, title line one
+constexpr int kMint = 124;    // 12, title line two
 constexpr int kTitleShadow = 136;
 constexpr int kTitleOutline = 137;
 constexpr int kTitleShine = 138;
@@ -45,8 +45,8 @@ constexpr int kDogShine = 153;
 constexpr int kDogShade = 154;
 constexpr int kDogMouth = 155;
 constexpr int kCaptionOutline = 160;
-constexpr int kCaption = 161;    // 3 shades for each of six captions (the last for the zzz)
-constexpr int kGrey = 192;       // 64 greys for whatever the user draws with
+constexpr int kCaption = 161;  // 3 shades for each of six captions (the last for the zzz)
+constexpr int kGrey = 192;     // 64 greys for whatever the user draws with
 
 Rgb mix(Rgb a, Rgb b, double t) {
     auto m = [t](uint8_t x, uint8_t y) {
@@ -61,16 +61,17 @@ void ramp(art::Palette8& pal, int first, int count, const std::vector<Rgb>& stop
         const double t = count == 1 ? 0.0 : static_cast<double>(i) / (count - 1);
         const double at = t * static_cast<double>(stops.size() - 1);
         const size_t k = std::min(static_cast<size_t>(at), stops.size() - 2);
-        pal[static_cast<size_t>(first + i)] = mix(stops[k], stops[k + 1], at - static_cast<double>(k));
+        pal[static_cast<size_t>(first + i)] =
+            mix(stops[k], stops[k + 1], at - static_cast<double>(k));
     }
 }
 
 art::Palette8 make_palette() {
     art::Palette8 pal(256);
-    const Rgb ega[16] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-                         {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-                         {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-                         {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+    const Rgb ega[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                         {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                         {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                         {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     for (int i = 0; i < 16; ++i) pal[static_cast<size_t>(i)] = ega[i];
     ramp(pal, kSky, kSkyShades,
          {{3, 4, 20}, {12, 16, 52}, {30, 32, 92}, {78, 52, 122}, {160, 88, 128}, {236, 150, 120}});
@@ -99,12 +100,12 @@ art::Palette8 make_palette() {
     pal[kDogMouth] = {90, 20, 30};
     pal[kCaptionOutline] = {14, 8, 30};
     const Rgb captions[6][3] = {
-        {{255, 255, 170}, {255, 230, 60}, {240, 170, 20}},   // yellow
-        {{210, 255, 255}, {90, 230, 255}, {30, 160, 230}},   // cyan
-        {{255, 200, 190}, {255, 110, 100}, {220, 50, 60}},   // red
-        {{210, 255, 200}, {110, 240, 110}, {40, 180, 70}},   // green
-        {{255, 210, 255}, {240, 130, 250}, {180, 70, 220}},  // magenta
-        {{230, 240, 255}, {170, 200, 255}, {120, 150, 240}}, // pale blue
+        {{255, 255, 170}, {255, 230, 60}, {240, 170, 20}},    // yellow
+        {{210, 255, 255}, {90, 230, 255}, {30, 160, 230}},    // cyan
+        {{255, 200, 190}, {255, 110, 100}, {220, 50, 60}},    // red
+        {{210, 255, 200}, {110, 240, 110}, {40, 180, 70}},    // green
+        {{255, 210, 255}, {240, 130, 250}, {180, 70, 220}},   // magenta
+        {{230, 240, 255}, {170, 200, 255}, {120, 150, 240}},  // pale blue
     };
     for (int c = 0; c < 6; ++c) {
         for (int s = 0; s < 3; ++s) pal[static_cast<size_t>(kCaption + 3 * c + s)] = captions[c][s];
@@ -167,7 +168,9 @@ double ground_top(int x) {
     return y;
 }
 
-double far_hill_top(int x) { return 149.0 + 7.0 * std::sin(x / 46.0 + 0.9) + 2.0 * std::sin(x / 17.0); }
+double far_hill_top(int x) {
+    return 149.0 + 7.0 * std::sin(x / 46.0 + 0.9) + 2.0 * std::sin(x / 17.0);
+}
 
 void draw_sky(Bitmap& pic) {
     for (int y = 0; y < kH; ++y) {
@@ -209,10 +212,11 @@ void draw_stars(Bitmap& pic, Random& rnd) {
         const int x = rnd.below(kW);
         const int y = rnd.below(138);
         const double bright = rnd.unit();
-        if (std::hypot(x - 28, y - 26) < 16) continue;      // not on the moon
-        if (y > 110 && x > 100) continue;                    // keep the dog's sky calm
+        if (std::hypot(x - 28, y - 26) < 16) continue;  // not on the moon
+        if (y > 110 && x > 100) continue;               // keep the dog's sky calm
         if (y + 4 > far_hill_top(x)) continue;
-        const auto level = static_cast<uint8_t>(kStar + std::min(7, static_cast<int>(bright * bright * 8)));
+        const auto level =
+            static_cast<uint8_t>(kStar + std::min(7, static_cast<int>(bright * bright * 8)));
         pic.set(x, y, level);
         if (bright > 0.93) {
             // A few bright ones with a small cross.
@@ -319,8 +323,8 @@ void draw_fern(Bitmap& pic, Random& rnd, double base_x, double base_y, double sc
 
 struct TitleLine {
     const char* text;
-    int x, y;      // top-left of the first letter's box
-    int ramp;      // first of 12 fill shades
+    int x, y;  // top-left of the first letter's box
+    int ramp;  // first of 12 fill shades
 };
 
 constexpr double kLetterW = 22, kLetterH = 34, kStrokeR = 2.9, kLetterGap = 4.5;
@@ -346,7 +350,8 @@ std::vector<Segment> lay_out_title(const char* text, double x0, double y0, doubl
         const double inner_w = box_w - 2 * kStrokeR, inner_h = kLetterH - 2 * kStrokeR;
         for (const art::Stroke& stroke : letter->strokes) {
             for (size_t i = 0; i + 1 < stroke.size(); ++i) {
-                segs.push_back({x + kStrokeR + stroke[i].u * inner_w, y0 + kStrokeR + stroke[i].v * inner_h,
+                segs.push_back({x + kStrokeR + stroke[i].u * inner_w,
+                                y0 + kStrokeR + stroke[i].v * inner_h,
                                 x + kStrokeR + stroke[i + 1].u * inner_w,
                                 y0 + kStrokeR + stroke[i + 1].v * inner_h});
             }
@@ -419,7 +424,8 @@ struct Canvas2 {
             for (int x = 0; x < bmp.width; ++x) {
                 const double dx = (x + 0.5 - cx), dy = (y + 0.5 - cy);
                 const double in = (dx * dx) / (rx * rx) + (dy * dy) / (ry * ry);
-                const double ring = (dx * dx) / ((rx + 1) * (rx + 1)) + (dy * dy) / ((ry + 1) * (ry + 1));
+                const double ring =
+                    (dx * dx) / ((rx + 1) * (rx + 1)) + (dy * dy) / ((ry + 1) * (ry + 1));
                 if (in <= 1.0) {
                     uint8_t v = color;
                     const double side = dx / rx + dy / ry;  // lit from the upper left
@@ -466,19 +472,19 @@ Bitmap draw_dog(bool wag) {
     } else {
         c.capsule(9, 24, 4, 13, 1.6, brown, true, cream);
     }
-    c.ellipse(14, 23.5, 8.5, 6.5, brown, true, shade, light);        // haunch
-    c.ellipse(11.5, 29.3, 4.2, 1.8, cream);                          // hind paw
-    c.ellipse(21.5, 20, 6.5, 8.5, brown, true, shade, light);        // chest and body
-    c.ellipse(24.5, 21, 3, 5, cream, false);                         // chest patch
-    c.capsule(23, 22, 23, 28.5, 2, shade);                           // far front leg
-    c.capsule(27.5, 22, 27.5, 28.5, 2, brown);                       // near front leg
-    c.ellipse(23.5, 29.4, 3.1, 1.7, cream);                          // paws
+    c.ellipse(14, 23.5, 8.5, 6.5, brown, true, shade, light);  // haunch
+    c.ellipse(11.5, 29.3, 4.2, 1.8, cream);                    // hind paw
+    c.ellipse(21.5, 20, 6.5, 8.5, brown, true, shade, light);  // chest and body
+    c.ellipse(24.5, 21, 3, 5, cream, false);                   // chest patch
+    c.capsule(23, 22, 23, 28.5, 2, shade);                     // far front leg
+    c.capsule(27.5, 22, 27.5, 28.5, 2, brown);                 // near front leg
+    c.ellipse(23.5, 29.4, 3.1, 1.7, cream);                    // paws
     c.ellipse(28.6, 29.4, 3.1, 1.7, cream);
-    c.ellipse(27, 10.5, 7, 6.8, brown, true, shade, light);          // head
-    c.ellipse(33.2, 13.6, 4.6, 3.2, cream);                          // muzzle
+    c.ellipse(27, 10.5, 7, 6.8, brown, true, shade, light);                  // head
+    c.ellipse(33.2, 13.6, 4.6, 3.2, cream);                                  // muzzle
     c.ellipse(37.1, 12.3, 1.7, 1.3, static_cast<uint8_t>(kDogNose), false);  // nose
     c.px(37, 11, kDogShine);
-    c.ellipse(22.6, 11.5, 2.8, 5.6, dark);                           // floppy ear
+    c.ellipse(22.6, 11.5, 2.8, 5.6, dark);  // floppy ear
     // Eye with a glint.
     c.px(30, 8, kDogNose);
     c.px(31, 8, kDogNose);
@@ -520,13 +526,13 @@ Bitmap draw_sleeping_dog() {
     const auto brown = static_cast<uint8_t>(kDogBrown), shade = static_cast<uint8_t>(kDogShade),
                light = static_cast<uint8_t>(kDogLight), dark = static_cast<uint8_t>(kDogDark),
                cream = static_cast<uint8_t>(kDogCream);
-    c.ellipse(17, 25.5, 12, 5, brown, true, shade, light);           // body
-    c.ellipse(10, 25.5, 6, 4.5, brown, true, shade, light);          // haunch
-    c.capsule(4.5, 28.5, 16, 29.2, 1.5, brown, true, cream);         // tail around the front
-    c.ellipse(28.5, 29.2, 5.5, 1.6, cream);                          // front paws
-    c.ellipse(30, 23.2, 6.6, 5.6, brown, true, shade, light);        // head, resting
-    c.ellipse(26.4, 24.6, 2.3, 4.3, dark);                           // ear
-    c.ellipse(35.6, 25.8, 3.2, 2.4, cream);                          // muzzle
+    c.ellipse(17, 25.5, 12, 5, brown, true, shade, light);     // body
+    c.ellipse(10, 25.5, 6, 4.5, brown, true, shade, light);    // haunch
+    c.capsule(4.5, 28.5, 16, 29.2, 1.5, brown, true, cream);   // tail around the front
+    c.ellipse(28.5, 29.2, 5.5, 1.6, cream);                    // front paws
+    c.ellipse(30, 23.2, 6.6, 5.6, brown, true, shade, light);  // head, resting
+    c.ellipse(26.4, 24.6, 2.3, 4.3, dark);                     // ear
+    c.ellipse(35.6, 25.8, 3.2, 2.4, cream);                    // muzzle
     c.ellipse(38.2, 25, 1.2, 1.1, static_cast<uint8_t>(kDogNose), false);
     // Closed eye: a little downward curve.
     c.px(30, 21, kDogOutline);
@@ -576,7 +582,8 @@ Bitmap draw_caption(const char* text, int color_set) {
                 for (int col = 0; col < 5; ++col) {
                     if (g->rows[row][col] != '#') continue;
                     for (int j = 0; j < kScale; ++j) {
-                        for (int i = 0; i < kScale; ++i) ink.set(x + col * kScale + i, row * kScale + j, 1);
+                        for (int i = 0; i < kScale; ++i)
+                            ink.set(x + col * kScale + i, row * kScale + j, 1);
                     }
                 }
             }
@@ -597,7 +604,8 @@ Bitmap draw_caption(const char* text, int color_set) {
     for (int y = 0; y < ink.height; ++y) {
         const int shade = y < 5 ? 0 : (y < 10 ? 1 : 2);
         for (int x2 = 0; x2 < ink.width; ++x2) {
-            if (ink.get(x2, y) != 0) out.set(x2 + 1, y + 1, static_cast<uint8_t>(kCaption + 3 * color_set + shade));
+            if (ink.get(x2, y) != 0)
+                out.set(x2 + 1, y + 1, static_cast<uint8_t>(kCaption + 3 * color_set + shade));
         }
     }
     return out;
@@ -628,7 +636,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    bool ok = write_file(dir, "fernleaf.pcx", art::encode_pcx(draw_title_picture(), make_palette()));
+    bool ok =
+        write_file(dir, "fernleaf.pcx", art::encode_pcx(draw_title_picture(), make_palette()));
     ok = write_image(dir, "dog1.tvn", draw_dog(false)) && ok;
     ok = write_image(dir, "dog2.tvn", draw_dog(true)) && ok;
     ok = write_image(dir, "wal.tvn", draw_caption("WELCOME!", 0)) && ok;

@@ -79,7 +79,8 @@ inline std::vector<uint8_t> encode_pcx(const Bitmap& picture, const Palette8& pa
     }
     out.push_back(12);
     for (int i = 0; i < 256; ++i) {
-        const Rgb c = i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : Rgb{};
+        const Rgb c =
+            i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : Rgb{};
         out.push_back(c.r);
         out.push_back(c.g);
         out.push_back(c.b);
