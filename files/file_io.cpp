@@ -46,10 +46,12 @@ std::FILE* create_temporary(const std::string& path, std::string& temporary) {
     return nullptr;
 }
 
-bool write_all(std::FILE* file, std::span<const uint8_t> bytes) {
+bool write_all(std::FILE* file, std::span<const std::span<const uint8_t>> pieces) {
     if (injected(SaveStep::kWrite)) return false;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        return false;
+    for (const auto& bytes : pieces) {
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+            return false;
+        }
     }
     if (std::fflush(file) != 0) return false;
 #if __has_include(<unistd.h>)
@@ -79,13 +81,18 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
 }
 
 bool replace_file(const char* path, std::span<const uint8_t> bytes) {
+    const std::span<const uint8_t> one[] = {bytes};
+    return replace_file_pieces(path, one);
+}
+
+bool replace_file_pieces(const char* path, std::span<const std::span<const uint8_t>> pieces) {
     if (path == nullptr || *path == '\0') return false;
     const std::string target = path;
     std::string temporary;
     std::FILE* file = create_temporary(target, temporary);
     if (file == nullptr) return false;
 
-    bool ok = write_all(file, bytes);
+    bool ok = write_all(file, pieces);
     if (std::fclose(file) != 0 || injected(SaveStep::kClose)) ok = false;
 
     std::error_code error;
