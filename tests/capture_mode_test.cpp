@@ -297,6 +297,66 @@ TEST_F(CaptureModeTest, F10ClearsExactlyItsThirteenLatches) {
     }
 }
 
+// The request line a command prints before its file-name prompt, among the tick's texts.
+bool asked(const std::vector<std::string>& texts, const std::string& request) {
+    for (const std::string& t : texts) {
+        if (t.find("\"" + request + "\"") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(CaptureModeTest, CommandKeysStartTheirCommands) {
+    struct Case {
+        const char* what;
+        uint8_t key;
+        bool held;  // read as held; otherwise a latch the tick clears first
+        std::string request;
+    };
+    const Case cases[] = {
+        {"S held saves the sprite", scan::kS, true, "Enter file name to save Sprite"},
+        {"L held loads a sprite", scan::kL, true, "Enter file name to load Sprite"},
+        {"F3 loads a picture", scan::kF3, false, "Enter file name to load PCX"},
+        {"F5 saves the palette", scan::kF5, false, "Enter file name to Save PALETTE"},
+        {"F6 loads a palette", scan::kF6, false, "Enter file name to load PALETTE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hw::reset_keyboard();
+        hw::install_keyboard();
+        (c.held ? key_held : key_pressed)[c.key] = 1;
+        editor_test::begin_script("tap Esc");  // cancels the prompt
+        ASSERT_NO_THROW(tick());
+        EXPECT_TRUE(asked(texts, c.request));
+        EXPECT_EQ(key_pressed[c.key], 0);
+    }
+}
+
+TEST_F(CaptureModeTest, F3OrF6PressedInEditModeRunsInTheFirstTickF5IsDropped) {
+    struct Case {
+        uint8_t key;
+        std::string request;
+        bool runs;
+    };
+    const Case cases[] = {
+        {scan::kF3, "Enter file name to load PCX", true},
+        {scan::kF6, "Enter file name to load PALETTE", true},
+        {scan::kF5, "Enter file name to Save PALETTE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        hw::reset_keyboard();
+        hw::install_keyboard();
+        // Given the key pressed in edit mode, then F10
+        key_pressed[c.key] = 1;
+        key_pressed[scan::kF10] = 1;
+        ASSERT_EQ(editor::edit_tick(), 1);
+        // When capture mode runs its first tick
+        editor_test::begin_script("tap Esc");
+        ASSERT_NO_THROW(tick());
+        EXPECT_EQ(asked(texts, c.request), c.runs);
+    }
+}
+
 TEST_F(CaptureModeTest, F1ShowsHelpAndDropsAnF1PressedMeanwhile) {
     // Given F1 pressed, and pressed again while the help is shown, which ESC then leaves
     key_pressed[scan::kF1] = 1;
