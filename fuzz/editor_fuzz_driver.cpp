@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,7 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
                 static const char* const kLikely[] = {"out.spr", "spr.spr", "full.pcx", "out.pal", "pal.pal"};
                 const int which = c.pick(5);
                 const char* likely = kLikely[which];
-                if (which == 1 && c.pick(2) == 0) likely = "out.spr";
+                if (which == 1) likely = std::array{"spr.spr", "out.spr", "junk.bin", "pic.pcx"}[c.pick(4)];
                 if (which == 2 && c.pick(2) == 0) likely = "pic.pcx";
                 if (which == 4 && c.pick(2) == 0) likely = "out.pal";
                 w.tap(kCommands[which], 30 + c.pick(60));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,12 +15,17 @@
 
 namespace {
 std::string scratch_dir;
+void remove_scratch_dir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_dir, ignored);
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     scratch_dir = (std::filesystem::temp_directory_path() /
                    ("fernleaf_fuzz_editor_" + std::to_string(static_cast<long>(::getpid()))))
                       .string();
+    std::atexit(remove_scratch_dir);
     return 0;
 }
 
