@@ -33,10 +33,13 @@ int16_t get16(const uint8_t* bytes, size_t at) {
 
 }  // namespace
 
-std::vector<uint8_t> encode_sprite() {
+std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
     const int count = std::clamp<int>(sprite::frame_count, 0, sprite::kSlotCount);
     for (int i = 0; i < count; ++i) {
-        if (!sprite::has_image(i)) return {};
+        if (sprite::has_image(i)) continue;
+        const FrameRecord& r = sprite::frame_records[static_cast<size_t>(i)];
+        const bool no_pixels = r.width >= 0 && r.height >= 0 && (r.width == 0 || r.height == 0);
+        if (!keep_frames_without_pixels || !no_pixels) return {};
     }
     std::vector<uint8_t> out(kMagicBytes);
     std::memcpy(out.data(), kSpriteMagic, kMagicBytes);

@@ -13,8 +13,9 @@ inline constexpr int kSpriteHeaderBytes = 20;
 inline constexpr int kFrameEntryHeadBytes = 16;
 
 // The bytes of a sprite file for frames 0 .. frame_count - 1 of the frame table, or empty when
-// one of them has no image.
-std::vector<uint8_t> encode_sprite();
+// one of them has no image. With `keep_frames_without_pixels`, a frame without an image whose
+// record is 0 pixels wide or high (as such a frame loads) is written as its record alone.
+std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels = false);
 // Checks a whole sprite file and, when it is one, replaces the frame table with it: slots from
 // the file's count on lose their blocks and keep their records, current_frame becomes 0.
 // Returns 0; -2 (table untouched) when the bytes are not a sprite file: wrong magic (case

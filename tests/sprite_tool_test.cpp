@@ -346,13 +346,14 @@ TEST(SpriteTool, SheetHoldsTheFramesAtTheirCellsWithThePicturesPalette) {
 }
 
 // Given a frame whose record is 0 pixels wide (which the editor loads without an image), when
-// it is exported, then it is an empty 0 x 0 cell listed as empty, and importing that sheet is
-// refused because the editor could not save such a sprite.
-TEST(SpriteTool, FrameWithoutImageIsExportedEmptyAndRefusedOnImport) {
+// it is exported, then it is an empty cell of its record's size (0 x 5) listed as empty, and
+// importing that sheet gives the sprite file back byte for byte.
+TEST(SpriteTool, FrameWithoutImageIsExportedEmptyAndImportedBackExactly) {
     TempDir dir;
-    write_bytes(dir.file("in.spr"), sprite_file({{{0, 0, 2, 1, 0, 0, 1, 0}, {4, 5}},
-                                                 {{1, 2, 0, 5, 0, 0, 0, 0}, {}},
-                                                 {{0, 0, 1, 1, 0, 0, 0, 0}, {6}}}));
+    const Bytes original = sprite_file({{{0, 0, 2, 1, 0, 0, 1, 0}, {4, 5}},
+                                        {{1, 2, 0, 5, -3, 0, 7, 2}, {}},
+                                        {{0, 0, 1, 1, 0, 0, 0, 0}, {6}}});
+    write_bytes(dir.file("in.spr"), original);
     write_bytes(dir.file("colours.pal"), Bytes(768, 9));
     RunResult run =
         run_tool(dir, "export in.spr --palette colours.pal --out sheet.png --json sheet.json");
@@ -361,17 +362,16 @@ TEST(SpriteTool, FrameWithoutImageIsExportedEmptyAndRefusedOnImport) {
     const std::vector<Rect> rects = frame_rects(json);
     ASSERT_EQ(rects.size(), 3u);
     EXPECT_EQ(rects[1].w, 0);
-    EXPECT_EQ(rects[1].h, 0);
+    EXPECT_EQ(rects[1].h, 5);
     EXPECT_NE(json.find("\"empty\": true"), std::string::npos);
     const Png png = read_png(dir.file("sheet.png"));
     ASSERT_TRUE(png.ok);
-    EXPECT_EQ(png.pixels, (Bytes{4, 5, 6}));
+    EXPECT_EQ(png.pixels[0], 4);
+    EXPECT_EQ(png.pixels[1], 5);
 
     run = run_tool(dir, "import sheet.png --json sheet.json --out back.spr");
-    EXPECT_NE(run.status, 0);
-    EXPECT_TRUE(one_line(run.err)) << run.err;
-    EXPECT_NE(run.err.find("frame-002"), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("back.spr")));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_bytes(dir.file("back.spr")), original);
 }
 
 // Given the 86-byte file, info shows one frame of 10 x 5 with its record, as a table and as JSON.

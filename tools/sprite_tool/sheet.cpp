@@ -8,9 +8,10 @@ namespace {
 
 // The cell of a frame in sprite pixels, before scaling.
 void cell_size(const SpriteFrame& frame, int64_t& w, int64_t& h) {
-    w = frame.record.width;
-    h = frame.record.height;
-    if (w < 1 || h < 1) w = h = 0;
+    // A frame without an image keeps its record's size, which has no pixels.
+    w = std::max<int64_t>(frame.record.width, 0);
+    h = std::max<int64_t>(frame.record.height, 0);
+    if (frame.pixels.empty() && w > 0 && h > 0) w = h = 0;
 }
 
 JsonValue rect(int64_t x, int64_t y, int64_t w, int64_t h) {

@@ -99,11 +99,6 @@ SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t inde
     const std::string where = frame_name(index);
     if (f.kind != JsonValue::kObject) fail(where + ": not an object");
     const bool empty = member(f, "empty", JsonValue::kBool, where).boolean;
-    if (empty) {
-        fail(where +
-             " is listed empty (no image); a sprite file keeps an image in every frame, "
-             "so the editor could not save it");
-    }
     SpriteFrame frame;
     sprite::FrameRecord& r = frame.record;
     r.rx = int16_member(f, "rx", where);
@@ -116,7 +111,12 @@ SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t inde
     r.hy1 = int16_member(corners, "hy1", corner_where);
     r.hx2 = int16_member(corners, "hx2", corner_where);
     r.hy2 = int16_member(corners, "hy2", corner_where);
-    if (r.width < 1 || r.height < 1 || int64_t{r.width} * r.height > 65535) {
+    // A frame without an image is one whose record has no pixels, as the sprite file holds it.
+    if (empty && (r.width < 0 || r.height < 0 || (r.width > 0 && r.height > 0))) {
+        fail(where + ": listed empty, but a frame of " + std::to_string(r.width) + " x " +
+             std::to_string(r.height) + " has pixels");
+    }
+    if (!empty && (r.width < 1 || r.height < 1 || int64_t{r.width} * r.height > 65535)) {
         fail(where + ": an image of " + std::to_string(r.width) + " x " + std::to_string(r.height) +
              " cannot be stored (sides from 1, at most 65535 pixels)");
     }

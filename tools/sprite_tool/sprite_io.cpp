@@ -81,14 +81,11 @@ std::vector<uint8_t> sprite_file_bytes(const Sprite& sprite) {
     }
     sprite::reset_frame_table();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
-        if (sprite.frames[i].pixels.empty()) {
-            fail(frame_name(i) + " has no image; a sprite file keeps an image in every frame");
-        }
         sprite::frame_records[i] = sprite.frames[i].record;
         sprite::frame_blocks[i] = sprite.frames[i].pixels;
     }
     sprite::frame_count = static_cast<int16_t>(sprite.frames.size());
-    std::vector<uint8_t> bytes = files::encode_sprite();
+    std::vector<uint8_t> bytes = files::encode_sprite(true);
     sprite::reset_frame_table();
     if (bytes.empty()) fail("the sprite could not be encoded");
     return bytes;
