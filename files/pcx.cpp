@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "files/file_io.h"
@@ -25,36 +26,88 @@ uint16_t read_u16(std::span<const uint8_t> bytes, size_t offset) {
 }
 
 // Decodes the run-length coded rows starting at offset 128, up to `data_end`, as one
-// continuous stream of rows of `bytes_per_line` bytes. Only the first `width` bytes of a row
-// are pixels; only the part on the canvas is kept. Returns the offset just past the last byte
-// the picture used.
+// continuous stream of rows of `bytes_per_line` bytes (a run may carry on into the next row).
+// Only the first `width` bytes of a row are pixels; only the part on the canvas is kept.
+// Returns the offset just past the last byte the picture used.
 size_t decode_rows(std::span<const uint8_t> bytes, size_t data_end, int width, int height,
                    int bytes_per_line, hw::Canvas& canvas) {
-    const uint64_t total = static_cast<uint64_t>(height) * static_cast<uint64_t>(bytes_per_line);
-    const int visible_width = std::min(width, hw::kScreenWidth);
-    uint64_t position = 0;  // decoded bytes so far
+    const auto line = static_cast<uint64_t>(bytes_per_line);
+    const uint64_t total = static_cast<uint64_t>(height) * line;
+    const auto visible_width = static_cast<uint64_t>(std::min(width, hw::kScreenWidth));
+    const auto visible_rows = static_cast<uint64_t>(hw::kScreenHeight);
+    const uint8_t* in = bytes.data();
+    uint64_t position = 0;  // decoded bytes so far: row * line + column while row is on the canvas
+    uint64_t row = 0;
+    uint64_t column = 0;
     size_t offset = kHeaderBytes;
     while (position < total && offset < data_end) {
-        uint8_t value = bytes[offset++];
-        uint64_t count = 1;
-        if ((value & 0xC0) == 0xC0) {
-            count = value & 0x3F;
+        if (row >= visible_rows) {
+            // Below the canvas: the rest of the stream only advances the position.
+            uint8_t value = in[offset++];
+            uint64_t count = 1;
+            if ((value & 0xC0) == 0xC0) {
+                count = value & 0x3F;
+                if (offset >= data_end) break;
+                ++offset;
+            }
+            position += std::min(count, total - position);
+            continue;
+        }
+        uint8_t* out = canvas.data() + row * hw::kScreenWidth;
+        // Single bytes, the common case in busy parts of a picture, up to the next run or the
+        // row's end: first the pixels on the canvas, then any beyond it and the pad bytes.
+        {
+            const uint8_t* from = in + offset;
+            const auto limit =
+                static_cast<size_t>(std::min<uint64_t>(line - column, data_end - offset));
+            const size_t on_canvas =
+                column < visible_width
+                    ? static_cast<size_t>(std::min<uint64_t>(limit, visible_width - column))
+                    : 0;
+            uint8_t* to = out + std::min(column, visible_width);
+            size_t i = 0;
+            // Eight bytes at a time while none of them starts a run (top two bits set).
+            constexpr uint64_t kTopBits = 0x8080808080808080u;
+            while (i + 8 <= on_canvas) {
+                uint64_t word;
+                std::memcpy(&word, from + i, 8);
+                if ((word & (word << 1) & kTopBits) != 0) break;
+                std::memcpy(to + i, &word, 8);
+                i += 8;
+            }
+            for (; i < on_canvas && (from[i] & 0xC0) != 0xC0; ++i) to[i] = from[i];
+            if (i == on_canvas) {
+                while (i < limit && (from[i] & 0xC0) != 0xC0) ++i;
+            }
+            offset += i;
+            column += i;
+            position += i;
+        }
+        if (column < line && offset < data_end) {
+            uint64_t count = in[offset++] & 0x3F;
             // A run whose value byte is missing is the end of a short file, not a run of 255.
             if (offset >= data_end) break;
-            value = bytes[offset++];
+            const uint8_t value = in[offset++];
+            count = std::min(count, total - position);
+            position += count;
+            // The run as spans within rows, from this row on, until it ends or leaves the canvas.
+            while (count > 0 && row < visible_rows) {
+                const uint64_t span = std::min(count, line - column);
+                if (column < visible_width) {
+                    std::memset(canvas.data() + row * hw::kScreenWidth + column, value,
+                                static_cast<size_t>(std::min(span, visible_width - column)));
+                }
+                column += span;
+                count -= span;
+                if (column == line) {
+                    column = 0;
+                    ++row;
+                }
+            }
         }
-        count = std::min(count, total - position);
-        for (uint64_t i = 0; i < count; ++i, ++position) {
-            const uint64_t row = position / static_cast<uint64_t>(bytes_per_line);
-            if (row >= static_cast<uint64_t>(hw::kScreenHeight)) {
-                // Below the canvas: the rest of the run only advances the stream.
-                position += count - i;
-                break;
-            }
-            const uint64_t column = position % static_cast<uint64_t>(bytes_per_line);
-            if (column < static_cast<uint64_t>(visible_width)) {
-                canvas[row * hw::kScreenWidth + column] = value;
-            }
+        if (column == line) {
+            column = 0;
+            ++row;
         }
     }
     return offset;
