@@ -25,9 +25,11 @@ run_fuzz_target() {
     local log="$corpus.log" findings="$fuzz_dir/findings"
     mkdir -p "$corpus" "$findings"
     if [ -z "$(ls -A "$corpus")" ]; then cp "$fuzz_dir/seeds/$target/"* "$corpus/"; fi
-    local status=0
+    local status=0 extra=""
+    # Each byte of an editor input is one choice of the key stream: room for a few hundred keys.
+    [ "$target" = editor ] && extra="-max_len=2048"
     (cd "$fuzz_dir" && "$fuzz_bin/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$findings/$target-" -rss_limit_mb=2560 "$corpus") >"$log" 2>&1 || status=$?
+        -artifact_prefix="$findings/$target-" -rss_limit_mb=2560 $extra "$corpus") >"$log" 2>&1 || status=$?
     local runs inputs
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     inputs=$(find "$corpus" -type f | wc -l)
