@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <array>
@@ -261,9 +262,9 @@ std::string random_key_script(uint32_t seed, uint64_t virtual_ms) {
     return make_key_script(c, virtual_ms);
 }
 
-void fill_scratch_folder(const std::string& scratch_dir) {
+void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant) {
     fs::create_directories(scratch_dir);
-    auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(fs::path(scratch_dir) / name, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     };
@@ -275,7 +276,7 @@ void fill_scratch_folder(const std::string& scratch_dir) {
     write("spr.spr", make_two_frame_sprite());
     write("pal.pal", make_palette_file());
     std::vector<uint8_t> junk;
-    std::mt19937 rng(7);
+    std::mt19937 rng(7 + intro_variant);
     for (int i = 0; i < 3000; ++i) junk.push_back(static_cast<uint8_t>(rng()));
     write("junk.bin", junk);
     for (const char* stale : {"out.spr", "out.pal", "failing_script.txt", "dir/in.spr"}) {
@@ -283,6 +284,31 @@ void fill_scratch_folder(const std::string& scratch_dir) {
         fs::remove(fs::path(scratch_dir) / stale, ignored);
     }
     fs::create_directories(fs::path(scratch_dir) / "dir");
+
+    // The intro's files: none, ordinary ones, odd sizes, or junk.
+    static const char* const kIntroImages[] = {"dog1.tvn", "dog2.tvn", "wal.tvn", "press.tvn",
+                                               "hungry.tvn", "made.tvn", "director.tvn", "zzz.tvn"};
+    const uint32_t variant = intro_variant % 4;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = kIntroImages[i];
+        std::error_code ignored;
+        fs::remove(fs::path(scratch_dir) / name, ignored);
+        if (variant == 1) write(name, make_raw_image(static_cast<int16_t>(10 + i), 12, 120 + 12 * static_cast<size_t>(i)));
+        if (variant == 2) {
+            static const int16_t kSizes[8][2] = {{32767, 1}, {1, 32767}, {181, 181}, {0, 7},
+                                                 {3, 2}, {320, 100}, {7, 0}, {250, 130}};
+            write(name, make_raw_image(kSizes[i][0], kSizes[i][1], static_cast<size_t>(i) * 997));
+        }
+        if (variant == 3) write(name, std::vector<uint8_t>(junk.begin() + i * 300, junk.begin() + i * 300 + 5 + i * 40));
+    }
+    std::error_code ignored;
+    fs::remove(fs::path(scratch_dir) / "fernleaf.pcx", ignored);
+    PcxLayout large;
+    large.width = 400;
+    large.height = 230;
+    if (variant == 1) write("fernleaf.pcx", make_pcx(full));
+    if (variant == 2) write("fernleaf.pcx", make_pcx(large));
+    if (variant == 3) write("fernleaf.pcx", std::vector<uint8_t>(junk.begin(), junk.begin() + 1000));
 }
 
 namespace {
@@ -355,7 +381,7 @@ EditorFuzzResult run_editor_script(const std::string& script_text, const std::st
         if (action.kind == headless::ScriptAction::kKey) ++result.key_events;
     }
 
-    fill_scratch_folder(scratch_dir);
+    fill_scratch_folder(scratch_dir, static_cast<uint32_t>(std::hash<std::string>{}(script_text)));
     WorkingFolder folder(scratch_dir);
     reset_program_state();
     headless::RunOptions options;

@@ -35,11 +35,13 @@ struct EditorFuzzResult {
 };
 
 // Fills `scratch_dir` (created when missing) with the files that typed names refer to: a PCX
-// picture, a full-screen one, a sprite file, a palette, junk, a folder.
-void fill_scratch_folder(const std::string& scratch_dir);
+// picture, a full-screen one, a sprite file, a palette, junk, a folder; and, by `intro_variant`,
+// no intro files, ordinary ones, images of odd sizes or junk.
+void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant);
 
 // Runs the whole editor (start-up with the intro, both modes, shutdown) in `scratch_dir` as its
-// current folder on `script`, checking after every tick. The working folder is restored after.
+// current folder on `script`, checking after every tick. The intro's files are chosen from a hash
+// of the script. The working folder is restored after.
 // On a failure the script is written to scratch_dir/failing_script.txt for the runner to replay.
 EditorFuzzResult run_editor_script(const std::string& script, const std::string& scratch_dir);
 
