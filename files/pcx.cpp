@@ -153,7 +153,9 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
 
 void load_pcx(const char* name, hw::Canvas& canvas) {
     if (name == nullptr) return;
-    const auto bytes = read_whole_file(name);
+    // No picture the canvas can show comes near 64 MB; a device such as /dev/zero, or a huge
+    // file, must not take all memory (that ends the program and loses the unsaved sprite).
+    const auto bytes = read_whole_file(name, size_t{64} << 20);
     if (!bytes) return;
     auto picture = std::make_unique<hw::Canvas>();
     hw::Palette palette{};
