@@ -3,15 +3,27 @@
 #include "files/sprite_file.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <array>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "files/file_io.h"
 #include "sprite/frame_table.h"
+
+#if __has_include(<sys/uio.h>) && __has_include(<fcntl.h>) && __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#define FERNLEAF_POSIX_FILES 1
+#else
+#define FERNLEAF_POSIX_FILES 0
+#endif
 
 namespace files {
 
@@ -64,70 +76,188 @@ std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
 
 namespace {
 
-// Reads and checks a whole sprite file from `read` (a function taking a destination and a byte
-// count and returning how many bytes it delivered) and, when it is one, replaces the frame
-// table with it. Pixels go straight into the new blocks; the table changes only once every
-// frame has been read whole.
-template <typename Read>
-int16_t read_sprite(Read&& read) {
+// Blocks a load reads into before they enter the frame table. A successful load swaps them with
+// the table's blocks, so the sprite it replaced becomes the next load's staging: loading again
+// needs no new memory and no zero fill, only the reads (fresh blocks would be page-faulted and
+// cleared by the system on every load). Slots past the loaded count are let go.
+std::array<std::vector<uint8_t>, sprite::kSlotCount> staging;
+
+// Makes `block` hold `size` bytes for a frame being read. Every frame goes through new_block's
+// failure check, whether or not its staging block must grow.
+void stage_block(std::vector<uint8_t>& block, size_t size) {
+    if (block.capacity() < size) {
+        block = sprite::new_block(size);
+    } else {
+        (void)sprite::new_block(0);  // the check alone; nothing is allocated
+        block.resize(size);
+    }
+}
+
+// A destination for bytes of a sprite file.
+struct Piece {
+    uint8_t* to;
+    size_t size;
+};
+
+constexpr size_t kMaxPieces = 2 * sprite::kSlotCount;
+
+// Reads and checks a whole sprite file through `read_at` (a function taking pieces to fill one
+// after the other from a file offset, returning how many bytes it delivered in all) and, when it
+// is one, replaces the frame table with it. The frame heads are read and checked first, in file
+// order, each frame's block readied as its head is taken; then every frame's pixels go straight
+// into their blocks in one read. The table changes only once every frame has been read whole.
+template <typename ReadAt>
+int16_t read_sprite(ReadAt&& read_at) {
+    using Head = std::array<uint8_t, kFrameEntryHeadBytes>;
     uint8_t header[kSpriteHeaderBytes];
-    if (read(header, sizeof header) != sizeof header) return -2;
+    std::array<Head, sprite::kSlotCount> heads{};
+    const Piece start[] = {{header, sizeof header}, {heads[0].data(), kFrameEntryHeadBytes}};
+    const size_t got = read_at(std::span<const Piece>(start), 0);
+    if (got < sizeof header) return -2;
     if (std::memcmp(header, kSpriteMagic, kMagicBytes) != 0) return -2;
     const int16_t count = get16(header, 18);
     if (count < 1 || count > sprite::kSlotCount) return -2;
+    if (got < sizeof header + kFrameEntryHeadBytes) return -2;
 
     std::array<FrameRecord, sprite::kSlotCount> records{};
-    std::array<std::vector<uint8_t>, sprite::kSlotCount> blocks{};
+    std::array<bool, sprite::kSlotCount> has_pixels{};
+    uint64_t at = kSpriteHeaderBytes;  // where frame i's head is in the file
     for (int i = 0; i < count; ++i) {
-        uint8_t head[kFrameEntryHeadBytes];
-        if (read(head, sizeof head) != sizeof head) return -2;
+        Head& head = heads[static_cast<size_t>(i)];
+        if (i > 0) {
+            const Piece next[] = {{head.data(), head.size()}};
+            if (read_at(std::span<const Piece>(next), at) != head.size()) return -2;
+        }
         FrameRecord& r = records[static_cast<size_t>(i)];
         int16_t* fields[] = {&r.rx, &r.ry, &r.width, &r.height, &r.hx1, &r.hy1, &r.hx2, &r.hy2};
-        size_t at = 0;
+        size_t field_at = 0;
         for (int16_t* field : fields) {
-            *field = get16(head, at);
-            at += 2;
+            *field = get16(head.data(), field_at);
+            field_at += 2;
         }
         if (r.width < 0 || r.height < 0) return -2;
         const size_t size = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
         if (size > UINT16_MAX) return -2;
+        at += kFrameEntryHeadBytes + size;
         // A frame of no pixels loads without an image.
         if (size == 0) continue;
-        auto& block = blocks[static_cast<size_t>(i)];
         try {
-            block = sprite::new_block(size);
+            stage_block(staging[static_cast<size_t>(i)], size);
         } catch (const std::bad_alloc&) {
             return -1;
         }
-        if (read(block.data(), size) != size) return -2;
+        has_pixels[static_cast<size_t>(i)] = true;
+    }
+
+    // The pixels, with the heads read again between them: a file changed since they were
+    // checked is not loaded.
+    std::array<Head, sprite::kSlotCount> heads_again{};
+    std::array<Piece, kMaxPieces> pieces{};
+    size_t used = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto slot = static_cast<size_t>(i);
+        if (i > 0) pieces[used++] = {heads_again[slot].data(), kFrameEntryHeadBytes};
+        if (has_pixels[slot]) pieces[used++] = {staging[slot].data(), staging[slot].size()};
+    }
+    const uint64_t first_pixel = kSpriteHeaderBytes + kFrameEntryHeadBytes;
+    if (read_at(std::span<const Piece>(pieces.data(), used), first_pixel) != at - first_pixel) {
+        return -2;
+    }
+    for (int i = 1; i < count; ++i) {
+        if (heads_again[static_cast<size_t>(i)] != heads[static_cast<size_t>(i)]) return -2;
     }
 
     // Slots from the count on lose their images and keep their records.
-    for (int slot = 0; slot < sprite::kSlotCount; ++slot) sprite::release_image(slot);
-    for (int i = 0; i < count; ++i) {
-        sprite::frame_records[static_cast<size_t>(i)] = records[static_cast<size_t>(i)];
-        sprite::frame_blocks[static_cast<size_t>(i)] = std::move(blocks[static_cast<size_t>(i)]);
+    for (int slot = 0; slot < sprite::kSlotCount; ++slot) {
+        const auto s = static_cast<size_t>(slot);
+        if (slot < count) sprite::frame_records[s] = records[s];
+        if (has_pixels[s]) {
+            sprite::frame_blocks[s].swap(staging[s]);
+        } else {
+            sprite::release_image(slot);
+        }
+        if (slot >= count) std::vector<uint8_t>().swap(staging[s]);
     }
     sprite::frame_count = count;
     sprite::current_frame = 0;
     return 0;
 }
 
+#if FERNLEAF_POSIX_FILES
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens `name` for reading without updating its access time where the system allows it (only
+// for the file's owner): a load reads the file in many small calls, and each would check it.
+int open_for_reading(const char* name) {
+#ifdef O_NOATIME
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd >= 0 || errno != EPERM) return fd;
+#endif
+    return ::open(name, O_RDONLY | O_CLOEXEC);
+}
+
+// Fills the pieces in order from `fd` at `offset`, in one system call where it can. Returns the
+// bytes delivered, fewer at the end of the file; `failed` is set when the system reports a read
+// error.
+size_t read_pieces_at(int fd, std::span<const Piece> pieces, uint64_t offset, bool& failed) {
+    std::array<iovec, kMaxPieces> vectors{};
+    if (pieces.size() > vectors.size()) {
+        failed = true;
+        return 0;
+    }
+    size_t used = 0;
+    size_t wanted = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.size == 0) continue;
+        vectors[used++] = {piece.to, piece.size};
+        wanted += piece.size;
+    }
+    size_t done = 0;
+    size_t first = 0;
+    while (done < wanted) {
+        const ssize_t got = ::preadv(fd, vectors.data() + first, static_cast<int>(used - first),
+                                     static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+        // A short read: carry on from where it stopped.
+        auto left = static_cast<size_t>(got);
+        while (first < used && left >= vectors[first].iov_len) left -= vectors[first++].iov_len;
+        if (first < used) {
+            vectors[first].iov_base = static_cast<uint8_t*>(vectors[first].iov_base) + left;
+            vectors[first].iov_len -= left;
+        }
+    }
+    return done;
+}
+#else
 struct FileCloser {
     void operator()(std::FILE* file) const {
         if (file != nullptr) std::fclose(file);
     }
 };
+#endif
 
 }  // namespace
 
 int16_t decode_sprite(std::span<const uint8_t> bytes) {
-    size_t at = 0;
-    return read_sprite([&](uint8_t* destination, size_t wanted) {
-        const size_t got = std::min(wanted, bytes.size() - at);
-        if (got > 0) std::memcpy(destination, bytes.data() + at, got);
-        at += got;
-        return got;
+    return read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
+        size_t delivered = 0;
+        uint64_t at = std::min<uint64_t>(offset, bytes.size());
+        for (const Piece& piece : pieces) {
+            const auto got = static_cast<size_t>(std::min<uint64_t>(piece.size, bytes.size() - at));
+            if (got > 0) std::memcpy(piece.to, bytes.data() + at, got);
+            at += got;
+            delivered += got;
+            if (got < piece.size) break;
+        }
+        return delivered;
     });
 }
 
@@ -155,8 +285,9 @@ int16_t save_sprite(const char* name) {
     pieces.reserve(1 + static_cast<size_t>(count) * 3);
     pieces.emplace_back(heads.data(), kSpriteHeaderBytes);
     for (int i = 0; i < count; ++i) {
-        pieces.emplace_back(heads.data() + kSpriteHeaderBytes + static_cast<size_t>(i) * kFrameEntryHeadBytes,
-                            kFrameEntryHeadBytes);
+        pieces.emplace_back(
+            heads.data() + kSpriteHeaderBytes + static_cast<size_t>(i) * kFrameEntryHeadBytes,
+            kFrameEntryHeadBytes);
         // The entry always carries as many pixels as its record says.
         const auto& block = sprite::frame_blocks[static_cast<size_t>(i)];
         const size_t size = sprite::block_size(sprite::frame_records[static_cast<size_t>(i)]);
@@ -169,15 +300,40 @@ int16_t save_sprite(const char* name) {
 
 int16_t load_sprite(const char* name) {
     if (name == nullptr) return -1;
+#if FERNLEAF_POSIX_FILES
+    const FdCloser file{open_for_reading(name)};
+    if (file.fd < 0) return -1;
+    // A folder opens on some systems but cannot be read: that is a file that cannot be opened.
+    // A read error further on is a file cut short.
+    bool first_read = true;
+    bool unreadable = false;
+    const int16_t result = read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
+        bool failed = false;
+        const size_t got = read_pieces_at(file.fd, pieces, offset, failed);
+        if (first_read && failed && got == 0) unreadable = true;
+        first_read = false;
+        return got;
+    });
+    return unreadable ? -1 : result;
+#else
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
     if (!file) return -1;
-    // A folder opens on some systems but cannot be read: that is a file that cannot be opened.
     uint8_t probe;
     if (std::fread(&probe, 1, 1, file.get()) != 1 && std::ferror(file.get()) != 0) return -1;
-    std::rewind(file.get());
-    return read_sprite([&](uint8_t* destination, size_t wanted) {
-        return std::fread(destination, 1, wanted, file.get());
+    return read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
+        size_t delivered = 0;
+        if (offset > static_cast<uint64_t>(LONG_MAX) ||
+            std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+            return delivered;
+        }
+        for (const Piece& piece : pieces) {
+            const size_t got = std::fread(piece.to, 1, piece.size, file.get());
+            delivered += got;
+            if (got < piece.size) break;
+        }
+        return delivered;
     });
+#endif
 }
 
 }  // namespace files
