@@ -2,6 +2,7 @@
 // display memory on the 40 x 25 grid of mode 0x13, and standard output in text mode.
 #include "hw/text.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstddef>
 #include <cstring>
@@ -50,7 +51,9 @@ std::string format_text(const char* format, va_list args) {
     return out;
 }
 
-int clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp(int v, int lo, int hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // The BIOS scrolls the whole screen up one text row and brings in an empty row at the bottom.
 void scroll_up() {
@@ -69,6 +72,21 @@ void next_row() {
     }
 }
 
+// The eight pixels of a glyph row for each of the 256 bit patterns, leftmost pixel from the
+// top bit: a row is then one 8-byte copy.
+using GlyphRow = std::array<uint8_t, kCell>;
+constexpr std::array<GlyphRow, 256> make_glyph_rows() {
+    std::array<GlyphRow, 256> rows{};
+    for (int bits = 0; bits < 256; ++bits) {
+        for (int x = 0; x < kCell; ++x) {
+            rows[static_cast<std::size_t>(bits)][static_cast<std::size_t>(x)] =
+                (bits & (0x80 >> x)) != 0 ? kTextColor : kTextPaper;
+        }
+    }
+    return rows;
+}
+constexpr std::array<GlyphRow, 256> kGlyphRows = make_glyph_rows();
+
 void draw_glyph(uint8_t ch, int col, int row) {
     static constexpr uint8_t kBlank[kCell] = {};
     const uint8_t* glyph = ch < kFontGlyphs ? kFont8x8[ch] : kBlank;
@@ -76,9 +94,7 @@ void draw_glyph(uint8_t ch, int col, int row) {
     const int top = (row - 1) * kCell;
     for (int y = 0; y < kCell; ++y) {
         uint8_t* line = screen.data() + static_cast<std::size_t>(top + y) * kScreenWidth + left;
-        for (int x = 0; x < kCell; ++x) {
-            line[x] = (glyph[y] & (0x80 >> x)) != 0 ? kTextColor : kTextPaper;
-        }
+        std::memcpy(line, kGlyphRows[glyph[y]].data(), kCell);
     }
 }
 
