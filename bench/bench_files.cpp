@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -28,9 +29,11 @@ std::vector<uint8_t> sample_picture_pcx() {
         for (int x = 0; x < 320; ++x) {
             noise = noise * 1103515245u + 12345u;
             uint8_t v;
-            if (y < 120) v = static_cast<uint8_t>(16 + y / 8);
-            else v = static_cast<uint8_t>(64 + ((noise >> 16) & 0x3F));  // ground: no runs
-            if (y < 120 && ((noise >> 20) & 0x7F) == 0) v = 15;           // stars
+            if (y < 120)
+                v = static_cast<uint8_t>(16 + y / 8);
+            else
+                v = static_cast<uint8_t>(64 + ((noise >> 16) & 0x3F));  // ground: no runs
+            if (y < 120 && ((noise >> 20) & 0x7F) == 0) v = 15;         // stars
             pixels[static_cast<size_t>(y * 320 + x)] = v;
         }
     }
@@ -57,7 +60,8 @@ BENCHMARK(BM_pcx_ours);
 
 void BM_pcx_sdl_image(benchmark::State& state) {
     for (auto _ : state) {
-        SDL_RWops* rw = SDL_RWFromConstMem(pcx_bytes().data(), static_cast<int>(pcx_bytes().size()));
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(pcx_bytes().data(), static_cast<int>(pcx_bytes().size()));
         SDL_Surface* surface = IMG_LoadPCX_RW(rw);
         benchmark::DoNotOptimize(surface);
         SDL_RWclose(rw);
@@ -73,7 +77,8 @@ BENCHMARK(BM_pcx_sdl_image);
 // 99 frames of 320 x 200: the largest sprite the editor makes.
 std::filesystem::path bench_folder() {
     static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() / ("fernleaf-bench-" + std::to_string(getpid()));
+        auto p =
+            std::filesystem::temp_directory_path() / ("fernleaf-bench-" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();
@@ -108,40 +113,129 @@ void BM_sprite_load_ours(benchmark::State& state) {
 }
 BENCHMARK(BM_sprite_load_ours)->Unit(benchmark::kMicrosecond);
 
+// A buffer starting on a page boundary. The system's copy out of its file cache runs up to ten
+// times slower on some processors when the destination sits 1..63 bytes past the source within
+// a page; a large plain vector starts 16 bytes into a page, which would make the reference
+// slow by accident.
+struct PageBuffer {
+    std::vector<uint8_t> storage;
+    uint8_t* data = nullptr;
+    explicit PageBuffer(size_t size) : storage(size + 4096, 1) {
+        const auto at = reinterpret_cast<uintptr_t>(storage.data());
+        data = storage.data() + ((4096 - at % 4096) % 4096);
+    }
+};
+
+void read_plain(const std::string& path, uint8_t* buffer, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    const size_t got = std::fread(buffer, 1, size, f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(got);
+    benchmark::ClobberMemory();
+}
+
 void BM_sprite_load_plain(benchmark::State& state) {
     const std::string& path = sprite_path();
     const auto size = std::filesystem::file_size(path);
-    std::vector<uint8_t> buffer(size);
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        const size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
-        std::fclose(f);
-        benchmark::DoNotOptimize(got);
-        benchmark::ClobberMemory();
-    }
+    PageBuffer buffer(size);
+    for (auto _ : state) read_plain(path, buffer.data, size);
 }
 BENCHMARK(BM_sprite_load_plain)->Unit(benchmark::kMicrosecond);
 
-void BM_sprite_save_ours(benchmark::State& state) {
+// Extra information, not a goal: the same plain read into two buffers in turn, as a load that
+// keeps the sprite in memory until the new one is whole must do.
+void BM_sprite_load_plain_two_buffers(benchmark::State& state) {
+    const std::string& path = sprite_path();
+    const auto size = std::filesystem::file_size(path);
+    PageBuffer first(size);
+    PageBuffer second(size);
+    bool turn = false;
+    for (auto _ : state) {
+        read_plain(path, turn ? first.data : second.data, size);
+        turn = !turn;
+    }
+}
+BENCHMARK(BM_sprite_load_plain_two_buffers)->Unit(benchmark::kMicrosecond);
+
+// A folder on a file system held in memory, where making a file durable costs nothing: there
+// the safe save's other steps (a new file, the permissions, the rename) show on their own.
+std::filesystem::path memory_folder() {
+    static const std::filesystem::path folder = [] {
+        std::error_code error;
+        auto p = std::filesystem::path("/dev/shm") / ("fernleaf-bench-" + std::to_string(getpid()));
+        if (!std::filesystem::is_directory("/dev/shm", error)) return std::filesystem::path();
+        std::filesystem::create_directories(p, error);
+        return error ? std::filesystem::path() : p;
+    }();
+    return folder;
+}
+
+void save_ours(benchmark::State& state, const std::filesystem::path& folder) {
+    if (folder.empty()) {
+        state.SkipWithError("no folder");
+        return;
+    }
     sprite_path();
     fill_largest_sprite();
-    const std::string path = (bench_folder() / "saved.spr").string();
-    for (auto _ : state) benchmark::DoNotOptimize(files::save_sprite(path.c_str()));
+    const std::string path = (folder / "saved.spr").string();
+    for (auto _ : state) {
+        if (files::save_sprite(path.c_str()) != 0) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
 }
-BENCHMARK(BM_sprite_save_ours)->Unit(benchmark::kMicrosecond);
 
-void BM_sprite_save_plain(benchmark::State& state) {
+// The same bytes with one plain write over the file of the last round, optionally made durable
+// as the safe save makes its file before the rename.
+void save_plain(benchmark::State& state, const std::filesystem::path& folder, bool durable) {
+    if (folder.empty()) {
+        state.SkipWithError("no folder");
+        return;
+    }
     const std::string& source = sprite_path();
     const auto bytes = files::read_whole_file(source.c_str()).value_or(std::vector<uint8_t>{});
-    const std::string path = (bench_folder() / "plain.spr").string();
+    const std::string path = (folder / "plain.spr").string();
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f == nullptr) {
+            state.SkipWithError("cannot write");
+            break;
+        }
         const size_t put = std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (durable) {
+            std::fflush(f);
+            fsync(fileno(f));
+        }
         std::fclose(f);
         benchmark::DoNotOptimize(put);
     }
 }
+
+void BM_sprite_save_ours(benchmark::State& state) {
+    save_ours(state, bench_folder());
+}
+BENCHMARK(BM_sprite_save_ours)->Unit(benchmark::kMicrosecond);
+
+void BM_sprite_save_plain(benchmark::State& state) {
+    save_plain(state, bench_folder(), false);
+}
 BENCHMARK(BM_sprite_save_plain)->Unit(benchmark::kMicrosecond);
+
+void BM_sprite_save_plain_fsync(benchmark::State& state) {
+    save_plain(state, bench_folder(), true);
+}
+BENCHMARK(BM_sprite_save_plain_fsync)->Unit(benchmark::kMicrosecond);
+
+void BM_sprite_save_ours_memory(benchmark::State& state) {
+    save_ours(state, memory_folder());
+}
+BENCHMARK(BM_sprite_save_ours_memory)->Unit(benchmark::kMicrosecond);
+
+void BM_sprite_save_plain_memory(benchmark::State& state) {
+    save_plain(state, memory_folder(), false);
+}
+BENCHMARK(BM_sprite_save_plain_memory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -155,8 +249,19 @@ int main(int argc, char** argv) {
     const int status = run_and_report(
         argc, argv,
         {{"PCX decode 320x200 vs SDL2_image", "BM_pcx_ours", "BM_pcx_sdl_image", 0.25},
-         {"sprite load 99 x 320x200 vs one fread", "BM_sprite_load_ours", "BM_sprite_load_plain", 1.5},
-         {"sprite save 99 x 320x200 vs one fwrite", "BM_sprite_save_ours", "BM_sprite_save_plain", 2.0}});
+         {"sprite load 99 x 320x200 vs one fread", "BM_sprite_load_ours", "BM_sprite_load_plain",
+          1.5},
+         {"(info) plain fread into two buffers in turn vs one", "BM_sprite_load_plain_two_buffers",
+          "BM_sprite_load_plain", 0},
+         {"(info) sprite load vs fread into two buffers in turn", "BM_sprite_load_ours",
+          "BM_sprite_load_plain_two_buffers", 0},
+         {"sprite save 99 x 320x200 vs one fwrite", "BM_sprite_save_ours", "BM_sprite_save_plain",
+          2.0},
+         {"(info) sprite save vs one fwrite + fsync", "BM_sprite_save_ours",
+          "BM_sprite_save_plain_fsync", 0},
+         {"(info) sprite save vs one fwrite, both on tmpfs", "BM_sprite_save_ours_memory",
+          "BM_sprite_save_plain_memory", 0}});
     std::filesystem::remove_all(bench_folder());
+    if (!memory_folder().empty()) std::filesystem::remove_all(memory_folder());
     return status;
 }

@@ -1,6 +1,8 @@
 // bench/bench_pacing.cpp -- the frame clock against the real clock: the interval between
 // consecutive returns of wait_frame(12) through the window backend's idle hook, over 256 frames.
-// Each frame does a little work first, as a mode's tick does.
+// Each frame does what a mode's tick does to the display: a changed picture, the wait for the
+// retrace, the present. The present times are kept too, as extra information: they follow the
+// 70 Hz retrace, so they jitter by up to one retrace period around the frame clock.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,32 +13,68 @@
 #include "hw/platform.h"
 #include "hw/video.h"
 
+namespace {
+
+constexpr int kFrames = 256;
+constexpr double kFrameMs = 46.875;  // 12 ticks of the 256 Hz clock
+
+struct Pacing {
+    double mean;
+    double p99;  // 99th percentile of |interval - kFrameMs|
+};
+
+Pacing pacing_of(const std::vector<double>& times_ms) {
+    std::vector<double> deviation;
+    double sum = 0;
+    for (size_t i = 1; i < times_ms.size(); ++i) {
+        const double interval = times_ms[i] - times_ms[i - 1];
+        sum += interval;
+        deviation.push_back(std::fabs(interval - kFrameMs));
+    }
+    std::sort(deviation.begin(), deviation.end());
+    const auto n = static_cast<double>(deviation.size());
+    return {sum / n, deviation[static_cast<size_t>(std::ceil(0.99 * n)) - 1]};
+}
+
+double now_ms() {
+    return static_cast<double>(hw::platform_now_us()) / 1000.0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (hw::platform_open(argc, argv) != 0) return 1;
+    hw::set_video_mode(hw::kGraphicsMode);
     hw::start_clock(8);
     hw::wait_frame(12);  // the first wait returns at once
     std::vector<double> returns;
-    static hw::Canvas scratch;
-    for (int frame = 0; frame <= 256; ++frame) {
-        std::memcpy(scratch.data(), hw::screen.data(), scratch.size());
-        hw::copy_to_screen(scratch);
+    std::vector<double> presents;
+    static hw::Canvas picture;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+        // A picture that differs every frame, so that the window redraws as it does in use.
+        for (size_t row = 0; row < hw::kScreenHeight; ++row) {
+            std::memset(picture.data() + row * hw::kScreenWidth,
+                        static_cast<int>((row + static_cast<size_t>(frame)) & 0xFF),
+                        hw::kScreenWidth);
+        }
+        hw::wait_retrace();
+        hw::copy_to_screen(picture);
+        presents.push_back(now_ms());
         hw::wait_frame(12);
-        returns.push_back(static_cast<double>(hw::platform_now_us()) / 1000.0);
+        returns.push_back(now_ms());
     }
     hw::stop_clock();
     hw::platform_close();
-    std::vector<double> deviation;
-    double sum = 0;
-    for (size_t i = 1; i < returns.size(); ++i) {
-        const double interval = returns[i] - returns[i - 1];
-        sum += interval;
-        deviation.push_back(std::fabs(interval - 46.875));
-    }
-    const double mean = sum / static_cast<double>(deviation.size());
-    std::sort(deviation.begin(), deviation.end());
-    const double p99 = deviation[static_cast<size_t>(std::ceil(0.99 * static_cast<double>(deviation.size()))) - 1];
-    const bool met = std::fabs(mean - 46.875) <= 0.1 && p99 < 2.0;
-    std::printf("| frame pacing, 256 frames, real clock | mean %.3f ms | p99 deviation %.3f ms | goal mean 46.875 +- 0.1, p99 < 2 | %s |\n",
-                mean, p99, met ? "yes" : "NO");
+    const Pacing clock = pacing_of(returns);
+    const Pacing shown = pacing_of(presents);
+    const bool met = std::fabs(clock.mean - kFrameMs) <= 0.1 && clock.p99 < 2.0;
+    std::printf(
+        "| frame pacing (wait_frame), %d frames, real clock | mean %.3f ms | p99 deviation %.3f ms "
+        "| goal mean 46.875 +- 0.1, p99 < 2 | %s |\n",
+        kFrames, clock.mean, clock.p99, met ? "yes" : "NO");
+    std::printf(
+        "| (info) present to present, same run | mean %.3f ms | p99 deviation %.3f ms "
+        "| retrace-bound: up to 14.3 ms | - |\n",
+        shown.mean, shown.p99);
     return met ? 0 : 1;
 }

@@ -9,7 +9,7 @@ struct RatioLine {
     std::string what;       // shown in the table
     std::string ours;       // benchmark name
     std::string reference;  // benchmark name
-    double goal;            // at most this ratio
+    double goal;            // at most this ratio; 0 for a line of extra information
 };
 
 // Runs every benchmark, then prints "what | ours | reference | ratio | goal | met" rows.

@@ -106,7 +106,9 @@ BENCHMARK(BM_blit_floor_memcpy);
 int main(int argc, char** argv) {
     return run_and_report(
         argc, argv,
-        {{"capture-mode tick vs two 64000-byte copies", "BM_capture_tick", "BM_floor_two_copies", 3.0},
+        {{"capture-mode tick vs two 64000-byte copies", "BM_capture_tick", "BM_floor_two_copies",
+          3.0},
          {"edit-mode tick vs two 64000-byte copies", "BM_edit_tick", "BM_floor_two_copies", 3.0},
-         {"blit_transparent 320x200 (1/4 zero) vs memcpy", "BM_blit_ours", "BM_blit_floor_memcpy", 4.0}});
+         {"blit_transparent 320x200 (1/4 zero) vs memcpy", "BM_blit_ours", "BM_blit_floor_memcpy",
+          4.0}});
 }
