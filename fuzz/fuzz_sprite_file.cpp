@@ -1,9 +1,15 @@
-// fuzz/fuzz_sprite_file.cpp -- libFuzzer target: any bytes as a sprite file, through the same
-// decoder that the L command uses. A refused file leaves the table exactly as it was; a loaded one
-// holds the file's frames and keeps every invariant; a sprite that saves writes back the file.
+// fuzz/fuzz_sprite_file.cpp -- libFuzzer target: any bytes as a sprite file, through the decoder
+// and through the L command's loader reading the same bytes from a file. A refused file leaves the
+// table exactly as it was; a loaded one holds the file's frames and keeps every invariant; both
+// ways give the same; a sprite that saves writes back the file.
 #include <cstddef>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,7 +76,28 @@ void set_up_table() {
     }
 }
 
+// The file the loader reads each input from, removed at exit.
+std::string file_path;
+void remove_file() { std::remove(file_path.c_str()); }
+
+void write_file(const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(file_path.c_str(), "wb");
+    if (f == nullptr) fuzz::fuzz_fail("cannot write " + file_path);
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) fuzz::fuzz_fail("cannot write " + file_path);
+    std::fclose(f);
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // In memory where the system has such a folder: a disk write for every input is slow.
+    std::error_code error;
+    const std::filesystem::path dir =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    file_path = (dir / ("fernleaf_fuzz_sprite_" + std::to_string(static_cast<long>(::getpid())) + ".spr")).string();
+    std::atexit(remove_file);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
@@ -79,6 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Expected expected = expected_sprite(bytes);
 
     const int16_t result = files::decode_sprite(bytes);
+    const fuzz::TableSnapshot decoded = fuzz::snapshot_table();
+
+    // The L command's way: the same bytes from a file, over the same table.
+    write_file(data, size);
+    set_up_table();
+    const int16_t loaded = files::load_sprite(file_path.c_str());
+    if (loaded != result) {
+        fuzz::fuzz_fail("load_sprite gave " + std::to_string(loaded) + " where decode_sprite gave " +
+                        std::to_string(result));
+    }
+    if (!(fuzz::snapshot_table() == decoded)) fuzz::fuzz_fail("load_sprite and decode_sprite left different tables");
 
     if (result != 0 && result != -2) fuzz::fuzz_fail("decode_sprite returned " + std::to_string(result));
     if (std::string fault = fuzz::table_fault(); !fault.empty()) fuzz::fuzz_fail("after decode: " + fault);
