@@ -37,7 +37,9 @@ extern int8_t current_frame;
 inline bool has_image(int slot) { return !frame_blocks[static_cast<size_t>(slot)].empty(); }
 // width * height taken as a 16-bit number without sign, the size of a frame's block.
 inline uint16_t block_size(const FrameRecord& r) {
-    return static_cast<uint16_t>(static_cast<uint16_t>(r.width) * static_cast<uint16_t>(r.height));
+    // In 32 bits without sign: two uint16_t would be promoted to int and could overflow.
+    return static_cast<uint16_t>(uint32_t{static_cast<uint16_t>(r.width)} *
+                                 uint32_t{static_cast<uint16_t>(r.height)});
 }
 
 // A zero-filled block of `size` bytes for a slot; throws std::bad_alloc when memory cannot be
