@@ -30,11 +30,7 @@ const char* const kBanner[4] = {
     "\n\n=============================== FERNLEAF-SPRITER ==============================\n",
 };
 
-namespace {
-
-// Every global back to its value at program start, so that one process can run the program
-// more than once (the tests do).
-void reset_all() {
+void reset_program_state() {
     hw::reset_keyboard();
     hw::reset_clock();
     hw::reset_video();
@@ -48,8 +44,6 @@ void reset_all() {
     editor::reset_edit_mode();
     editor_mode = 0;
 }
-
-}  // namespace
 
 void start_up() {
     hw::set_video_mode(hw::kGraphicsMode);
@@ -96,7 +90,7 @@ void run_program() {
 }
 
 int program_main(int argc, char** argv) {
-    reset_all();
+    reset_program_state();
     int status = hw::platform_open(argc, argv);
     if (status != 0) return status;
     try {

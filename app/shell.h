@@ -10,6 +10,10 @@ extern uint8_t editor_mode;  // 0 capture mode, 1 edit mode
 // The farewell banner, exactly as it goes to standard output.
 extern const char* const kBanner[4];
 
+// Every global of every folder back to its value at program start (program_main does this
+// before each run, so one process can run the program more than once; tests and fuzzers too).
+void reset_program_state();
+
 void start_up();
 void mode_loop();
 void shut_down();

@@ -313,21 +313,6 @@ void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant)
 
 namespace {
 
-// Every global back to its value at program start, as program_main does before a run.
-void reset_program_state() {
-    hw::reset_keyboard();
-    hw::reset_clock();
-    hw::reset_video();
-    hw::reset_text();
-    gfx::work_canvas.reset();
-    gfx::background_canvas.reset();
-    sprite::reset_frame_table();
-    files::release_intro_images();
-    editor::reset_prompts();
-    editor::reset_capture_mode();
-    editor::reset_edit_mode();
-    app::editor_mode = 0;
-}
 
 std::string range_fault(const char* name, long value, long low, long high) {
     if (value >= low && value <= high) return {};
@@ -383,7 +368,7 @@ EditorFuzzResult run_editor_script(const std::string& script_text, const std::st
 
     fill_scratch_folder(scratch_dir, static_cast<uint32_t>(std::hash<std::string>{}(script_text)));
     WorkingFolder folder(scratch_dir);
-    reset_program_state();
+    app::reset_program_state();
     headless::RunOptions options;
     options.shots_dir = scratch_dir;
     options.grace_us = 2'000'000;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/prompts.h"
@@ -36,14 +37,7 @@ inline void begin_script(const std::string& text) {
 // Everything the editor touches back to its start, as after start-up: mode 0x13, both canvases
 // cleared, the keyboard handler in, one frame; and an empty virtual run.
 inline void reset_editor_state() {
-    hw::reset_keyboard();
-    hw::reset_clock();
-    hw::reset_video();
-    hw::reset_text();
-    sprite::reset_frame_table();
-    editor::reset_prompts();
-    editor::reset_capture_mode();
-    editor::reset_edit_mode();
+    app::reset_program_state();
     begin_script("");
     hw::set_video_mode(hw::kGraphicsMode);
     hw::start_clock(8);
