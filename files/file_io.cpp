@@ -87,7 +87,18 @@ bool replace_file(const char* path, std::span<const uint8_t> bytes) {
 
 bool replace_file_pieces(const char* path, std::span<const std::span<const uint8_t>> pieces) {
     if (path == nullptr || *path == '\0') return false;
-    const std::string target = path;
+    std::string target = path;
+    std::error_code error;
+    // A link is saved through, as a plain overwrite would: the file it names is replaced, and
+    // the link stays.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
+        target = std::filesystem::weakly_canonical(target, error).string();
+        if (error) return false;
+    }
+#if __has_include(<unistd.h>)
+    // A file the user may not write is not replaced behind their back.
+    if (std::filesystem::exists(target, error) && access(target.c_str(), W_OK) != 0) return false;
+#endif
     std::string temporary;
     std::FILE* file = create_temporary(target, temporary);
     if (file == nullptr) return false;
@@ -95,7 +106,6 @@ bool replace_file_pieces(const char* path, std::span<const std::span<const uint8
     bool ok = write_all(file, pieces);
     if (std::fclose(file) != 0 || injected(SaveStep::kClose)) ok = false;
 
-    std::error_code error;
     if (ok) {
         // Keep the permissions of the file being replaced.
         const auto status = std::filesystem::status(target, error);

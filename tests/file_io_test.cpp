@@ -89,3 +89,14 @@ TEST_F(FileIoTest, ReplaceFileFailsAtEachInjectedStepAndCleansUp) {
 }
 
 }  // namespace
+
+// Given a link to a file, when a save replaces the link's name, then the file it names gets the
+// new bytes and the link stays a link (as a plain overwrite would have it).
+TEST_F(FileIoTest, ReplaceFileSavesThroughALink) {
+    headless_test::write_text_file(dir.file("real.spr"), "old");
+    fs::create_symlink("real.spr", dir.file("link.spr"));
+    ASSERT_TRUE(files::replace_file(dir.file("link.spr").c_str(), some_bytes(4)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("link.spr"))));
+    EXPECT_EQ(read_back(dir.file("real.spr")), some_bytes(4));
+    EXPECT_EQ(entries(), 2u);
+}
