@@ -1,6 +1,7 @@
 // hw/font8x8.cpp -- the project's own 8 x 8 font for the text overlay, drawn glyph by glyph:
 // capitals and digits seven rows tall, small letters five, two-pixel upright strokes. The
-// eighth column and row stay blank so that neighbouring characters never touch.
+// eighth column stays blank so that neighbouring characters never touch; so does the eighth
+// row, but for the descenders of g, j, p, q and y.
 #include "hw/text.h"
 
 namespace hw {
@@ -656,10 +657,10 @@ const uint8_t kFont8x8[128][8] = {
      0b00000000,
      0b01111110,
      0b11000110,
+     0b11000110,
      0b01111110,
      0b00000110,
-     0b01111100,
-     0b00000000},
+     0b01111100},
     // 0x68 'h'
     {0b11000000,
      0b11000000,
@@ -684,9 +685,9 @@ const uint8_t kFont8x8[128][8] = {
      0b00011100,
      0b00001100,
      0b00001100,
+     0b00001100,
      0b11001100,
-     0b01111000,
-     0b00000000},
+     0b01111000},
     // 0x6B 'k'
     {0b11000000,
      0b11000000,
@@ -737,19 +738,19 @@ const uint8_t kFont8x8[128][8] = {
      0b00000000,
      0b11111100,
      0b11000110,
+     0b11000110,
      0b11111100,
      0b11000000,
-     0b11000000,
-     0b00000000},
+     0b11000000},
     // 0x71 'q'
     {0b00000000,
      0b00000000,
      0b01111110,
      0b11000110,
+     0b11000110,
      0b01111110,
      0b00000110,
-     0b00000110,
-     0b00000000},
+     0b00000110},
     // 0x72 'r'
     {0b00000000,
      0b00000000,
@@ -818,10 +819,10 @@ const uint8_t kFont8x8[128][8] = {
      0b00000000,
      0b11000110,
      0b11000110,
+     0b11000110,
      0b01111110,
      0b00000110,
-     0b01111100,
-     0b00000000},
+     0b01111100},
     // 0x7A 'z'
     {0b00000000,
      0b00000000,

@@ -82,12 +82,13 @@ TEST_F(TextOverlayTest, CharacterLandsInItsCell) {
     EXPECT_EQ(hw::text_row, 2);
 }
 
-TEST_F(TextOverlayTest, EveryPrintableCharacterHasItsOwnGlyphWithinSevenBySeven) {
+TEST_F(TextOverlayTest, EveryPrintableCharacterHasItsOwnGlyphWithinItsCell) {
     for (int ch = 32; ch < 127; ++ch) {
         for (int y = 0; y < 8; ++y) {
             EXPECT_EQ(hw::kFont8x8[ch][y] & 0x01, 0) << "right column of " << char(ch);
         }
-        EXPECT_EQ(hw::kFont8x8[ch][7], 0) << "bottom row of " << char(ch);
+        const bool descender = ch == 'g' || ch == 'j' || ch == 'p' || ch == 'q' || ch == 'y';
+        EXPECT_EQ(hw::kFont8x8[ch][7] != 0, descender) << "bottom row of " << char(ch);
         if (ch == ' ') continue;
         EXPECT_NE(glyph_cell(static_cast<uint8_t>(ch)), filled_cell(0)) << char(ch);
         for (int other = 33; other < ch; ++other) {
