@@ -34,6 +34,9 @@ SDL_Texture* upscaled_texture = nullptr;
 int upscaled_width = 0;
 int upscaled_height = 0;
 bool targets_supported = false;
+// Drawn in one nearest-neighbour pass by SDL's own software renderer: chosen where the only GL
+// is a software rasteriser, whose two smooth passes cost about 20 ms of processor a redraw.
+bool single_pass = false;
 int max_texture_width = kMaxUpscaledSide;
 int max_texture_height = kMaxUpscaledSide;
 
@@ -142,19 +145,42 @@ void draw() {
     bool upscaled = false;
     if (graphics) {
         upload_frame();
-        if (fit_upscaled(rect) && SDL_SetRenderTarget(renderer, upscaled_texture) == 0) {
+        if (!single_pass && fit_upscaled(rect) &&
+            SDL_SetRenderTarget(renderer, upscaled_texture) == 0) {
             SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
             upscaled = true;
         }
     }
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    // The borders beside a letterboxed picture (or the whole window in text mode) are black.
+    if (!graphics || rect.w != output_width || rect.h != output_height) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
     // Text mode: the window stays black until it closes.
     if (graphics) {
         SDL_RenderCopy(renderer, upscaled ? upscaled_texture : frame_texture, nullptr, &rect);
     }
     SDL_RenderPresent(renderer);
+}
+
+// True when the renderer draws with OpenGL that a software rasteriser runs (as on a machine or
+// virtual display without a graphics processor).
+bool gl_is_software(const SDL_RendererInfo& info) {
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software"}) {
+        if (std::strstr(name, software) != nullptr) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -169,6 +195,7 @@ bool open_display(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kAspectWidth, kAspectHeight);
+    single_pass = false;
     // No vsync: a present must not hold up the frame clock's waits.
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) {
@@ -177,6 +204,22 @@ bool open_display(std::string& error) {
         return false;
     }
     SDL_RendererInfo info{};
+    // A user's own choice of renderer stands.
+    const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    if (!driver_chosen && SDL_GetRendererInfo(renderer, &info) == 0 && gl_is_software(info)) {
+        // A window has one renderer at a time; and its surface must reach the screen without
+        // a GL renderer of its own, or the software rasteriser would be back.
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        single_pass = renderer != nullptr;
+        if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr) {
+            error = SDL_GetError();
+            close_display();
+            return false;
+        }
+    }
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
         targets_supported = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         if (info.max_texture_width > 0) {
