@@ -43,7 +43,8 @@ inline uint16_t block_size(const FrameRecord& r) {
 }
 
 // A zero-filled block of `size` bytes for a slot; throws std::bad_alloc when memory cannot be
-// had. Every block that enters the table comes from here.
+// had. New blocks come from here; a sprite load reuses the blocks a previous load replaced, and
+// still asks here for every frame, so a failure can be injected in either case.
 std::vector<uint8_t> new_block(size_t size);
 // Tests only: when >= 0, the new_block() call this many calls from now fails as if memory had run
 // out (0: the next one). -1: none fails.
