@@ -45,6 +45,44 @@ int16_t get16(const uint8_t* bytes, size_t at) {
 
 }  // namespace
 
+namespace {
+
+// The file as pieces written one after the other: the header and the records from `heads`
+// (filled here), each frame's pixels straight from its block. An entry always carries as many
+// pixels as its record says.
+std::vector<std::span<const uint8_t>> sprite_pieces(int count, std::vector<uint8_t>& heads) {
+    static const std::array<uint8_t, UINT16_MAX> kZeros{};
+    heads.clear();
+    heads.reserve(kSpriteHeaderBytes + static_cast<size_t>(count) * kFrameEntryHeadBytes);
+    heads.insert(heads.end(), kSpriteMagic, kSpriteMagic + kMagicBytes);
+    // The magic's terminating zero, then 0, 1, 5, 0: the same in every file written.
+    constexpr uint8_t kHeaderTail[] = {0, 0, 1, 5, 0};
+    heads.insert(heads.end(), std::begin(kHeaderTail), std::end(kHeaderTail));
+    put16(heads, sprite::frame_count);
+    for (int i = 0; i < count; ++i) {
+        const FrameRecord& r = sprite::frame_records[static_cast<size_t>(i)];
+        for (int16_t field : {r.rx, r.ry, r.width, r.height, r.hx1, r.hy1, r.hx2, r.hy2}) {
+            put16(heads, field);
+        }
+    }
+    std::vector<std::span<const uint8_t>> pieces;
+    pieces.reserve(1 + static_cast<size_t>(count) * 3);
+    pieces.emplace_back(heads.data(), kSpriteHeaderBytes);
+    for (int i = 0; i < count; ++i) {
+        pieces.emplace_back(
+            heads.data() + kSpriteHeaderBytes + static_cast<size_t>(i) * kFrameEntryHeadBytes,
+            kFrameEntryHeadBytes);
+        const auto& block = sprite::frame_blocks[static_cast<size_t>(i)];
+        const size_t size = sprite::block_size(sprite::frame_records[static_cast<size_t>(i)]);
+        const size_t have = std::min(size, block.size());
+        pieces.emplace_back(block.data(), have);
+        if (have < size) pieces.emplace_back(kZeros.data(), size - have);
+    }
+    return pieces;
+}
+
+}  // namespace
+
 std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
     const int count = std::clamp<int>(sprite::frame_count, 0, sprite::kSlotCount);
     for (int i = 0; i < count; ++i) {
@@ -53,23 +91,10 @@ std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
         const bool no_pixels = r.width >= 0 && r.height >= 0 && (r.width == 0 || r.height == 0);
         if (!keep_frames_without_pixels || !no_pixels) return {};
     }
-    std::vector<uint8_t> out(kMagicBytes);
-    std::memcpy(out.data(), kSpriteMagic, kMagicBytes);
-    // The magic's terminating zero, then 0, 1, 5, 0: the same in every file written.
-    constexpr uint8_t kHeaderTail[] = {0, 0, 1, 5, 0};
-    out.insert(out.end(), std::begin(kHeaderTail), std::end(kHeaderTail));
-    put16(out, sprite::frame_count);
-    for (int i = 0; i < count; ++i) {
-        const FrameRecord& r = sprite::frame_records[static_cast<size_t>(i)];
-        for (int16_t field : {r.rx, r.ry, r.width, r.height, r.hx1, r.hy1, r.hx2, r.hy2}) {
-            put16(out, field);
-        }
-        // The entry always carries as many pixels as its record says.
-        const auto& block = sprite::frame_blocks[static_cast<size_t>(i)];
-        const size_t size = sprite::block_size(r);
-        const size_t have = std::min(size, block.size());
-        out.insert(out.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(have));
-        out.resize(out.size() + (size - have), 0);
+    std::vector<uint8_t> heads;
+    std::vector<uint8_t> out;
+    for (const auto& piece : sprite_pieces(count, heads)) {
+        out.insert(out.end(), piece.begin(), piece.end());
     }
     return out;
 }
@@ -266,36 +291,8 @@ int16_t save_sprite(const char* name) {
     for (int i = 0; i < count; ++i) {
         if (!sprite::has_image(i)) return -2;
     }
-    // The header and the records in one small buffer; the pixels straight from their blocks.
-    static const std::array<uint8_t, UINT16_MAX> kZeros{};
     std::vector<uint8_t> heads;
-    heads.reserve(kSpriteHeaderBytes + static_cast<size_t>(count) * kFrameEntryHeadBytes);
-    heads.insert(heads.end(), kSpriteMagic, kSpriteMagic + kMagicBytes);
-    // The magic's terminating zero, then 0, 1, 5, 0: the same in every file written.
-    constexpr uint8_t kHeaderTail[] = {0, 0, 1, 5, 0};
-    heads.insert(heads.end(), std::begin(kHeaderTail), std::end(kHeaderTail));
-    put16(heads, sprite::frame_count);
-    for (int i = 0; i < count; ++i) {
-        const FrameRecord& r = sprite::frame_records[static_cast<size_t>(i)];
-        for (int16_t field : {r.rx, r.ry, r.width, r.height, r.hx1, r.hy1, r.hx2, r.hy2}) {
-            put16(heads, field);
-        }
-    }
-    std::vector<std::span<const uint8_t>> pieces;
-    pieces.reserve(1 + static_cast<size_t>(count) * 3);
-    pieces.emplace_back(heads.data(), kSpriteHeaderBytes);
-    for (int i = 0; i < count; ++i) {
-        pieces.emplace_back(
-            heads.data() + kSpriteHeaderBytes + static_cast<size_t>(i) * kFrameEntryHeadBytes,
-            kFrameEntryHeadBytes);
-        // The entry always carries as many pixels as its record says.
-        const auto& block = sprite::frame_blocks[static_cast<size_t>(i)];
-        const size_t size = sprite::block_size(sprite::frame_records[static_cast<size_t>(i)]);
-        const size_t have = std::min(size, block.size());
-        pieces.emplace_back(block.data(), have);
-        if (have < size) pieces.emplace_back(kZeros.data(), size - have);
-    }
-    return replace_file_pieces(name, pieces) ? 0 : -1;
+    return replace_file_pieces(name, sprite_pieces(count, heads)) ? 0 : -1;
 }
 
 int16_t load_sprite(const char* name) {
