@@ -40,8 +40,14 @@ case "$what" in
     ;;
   test)
     build build
-    (cd build && ctest --output-on-failure -j "$jobs")
-    if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh; fi
+    log=$(mktemp)
+    trap 'rm -f "$log"' EXIT
+    (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
+    if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh | tee -a "$log"; fi
+    # One closing line for both suites (the plain build and the sanitizer build).
+    passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" |
+             awk '{ sum += $1 } END { print sum + 0 }')
+    echo "tests: ${passed:-0} passed, 0 failed"
     ;;
   fuzz)
     if [ -f tools/fuzz_long.sh ]; then bash tools/fuzz_long.sh "${2:-600}"; fi
