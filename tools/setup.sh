@@ -39,7 +39,7 @@ case "$what" in
     exec ../fernleaf-spriter
     ;;
   test)
-    build build
+    build build -DFERNLEAF_TESTS=ON
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
