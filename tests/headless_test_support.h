@@ -1,6 +1,6 @@
-// tests/headless_test_support.h -- for the headless backend's tests: a fresh temporary folder,
-// and a PNG read back with libpng as it is stored (no expansion), so shots can be checked byte
-// for byte.
+// tests/headless_test_support.h -- a fresh temporary folder, and a PNG read back with libpng
+// (indexed pixels a byte each, palette and transparency as stored), so shots and exported sheets
+// can be checked byte for byte.
 #pragma once
 
 #include <png.h>
@@ -50,7 +50,8 @@ struct PngImage {
     int bit_depth = 0;
     int color_type = 0;
     std::vector<png_color> palette;
-    std::vector<uint8_t> pixels;  // rows as stored, width * height bytes for 8-bit images
+    std::vector<uint8_t> alpha;   // tRNS entries, if any
+    std::vector<uint8_t> pixels;  // rows, one byte a pixel for indexed images of any depth
 };
 
 namespace detail {
@@ -65,6 +66,14 @@ inline bool read_png_into(std::FILE* file, png_structp png, png_infop info, PngI
     png_colorp colors = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &colors, &count) != 0) image.palette.assign(colors, colors + count);
+    png_bytep trans = nullptr;
+    int trans_count = 0;
+    if (png_get_tRNS(png, info, &trans, &trans_count, nullptr) != 0 && trans != nullptr) {
+        image.alpha.assign(trans, trans + trans_count);
+    }
+    // Depths below 8 a byte a pixel; 8-bit images (every shot) are read exactly as stored.
+    png_set_packing(png);
+    png_read_update_info(png, info);
     const std::size_t row_bytes = png_get_rowbytes(png, info);
     image.pixels.assign(row_bytes * image.height, 0);
     std::vector<png_bytep> rows(image.height);

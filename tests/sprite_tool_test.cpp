@@ -132,55 +132,8 @@ Bytes test_palette8() {
     return palette;
 }
 
-struct Png {
-    bool ok = false;
-    int width = 0;
-    int height = 0;
-    int bit_depth = 0;
-    int color_type = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> alpha;  // tRNS entries
-    Bytes pixels;                // one byte a pixel (depths below 8 expanded)
-};
-
-bool read_png_into(std::FILE* file, png_structp png, png_infop info, Png& image) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, file);
-    png_read_info(png, info);
-    image.width = static_cast<int>(png_get_image_width(png, info));
-    image.height = static_cast<int>(png_get_image_height(png, info));
-    image.bit_depth = png_get_bit_depth(png, info);
-    image.color_type = png_get_color_type(png, info);
-    png_colorp colors = nullptr;
-    int count = 0;
-    if (png_get_PLTE(png, info, &colors, &count) != 0) image.palette.assign(colors, colors + count);
-    png_bytep trans = nullptr;
-    int trans_count = 0;
-    if (png_get_tRNS(png, info, &trans, &trans_count, nullptr) != 0 && trans != nullptr) {
-        image.alpha.assign(trans, trans + trans_count);
-    }
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    const size_t row_bytes = png_get_rowbytes(png, info);
-    image.pixels.assign(row_bytes * static_cast<size_t>(image.height), 0);
-    std::vector<png_bytep> rows(static_cast<size_t>(image.height));
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = image.pixels.data() + y * row_bytes;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    return true;
-}
-
-Png read_png(const std::string& path) {
-    Png image;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return image;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info != nullptr) image.ok = read_png_into(file, png, info, image);
-    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
-    std::fclose(file);
-    return image;
-}
+using Png = headless_test::PngImage;
+using headless_test::read_png;
 
 bool write_png_from(std::FILE* file, png_structp png, png_infop info, int width, int height,
                     int color_type, int bit_depth, const std::vector<png_color>& palette,
@@ -328,8 +281,8 @@ TEST(SpriteTool, SheetHoldsTheFramesAtTheirCellsWithThePicturesPalette) {
         EXPECT_EQ(rects[i].w, expected[i].w);
         EXPECT_EQ(rects[i].h, expected[i].h);
     }
-    EXPECT_EQ(png.width, 13);
-    EXPECT_EQ(png.height, 9);
+    EXPECT_EQ(png.width, 13u);
+    EXPECT_EQ(png.height, 9u);
 
     const std::vector<Bytes> frame_pixels = {counting_pixels(12, 0), {0, 200, 255, 9}, {1, 2, 3}};
     const int widths[] = {4, 2, 3};
@@ -502,8 +455,8 @@ TEST(SpriteTool, PcxToPngAndBackKeepsPixelsAndPalette) {
     const Png png = read_png(dir.file("picture.png"));
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.color_type, PNG_COLOR_TYPE_PALETTE);
-    EXPECT_EQ(png.width, kWidth);
-    EXPECT_EQ(png.height, kHeight);
+    EXPECT_EQ(png.width, static_cast<uint32_t>(kWidth));
+    EXPECT_EQ(png.height, static_cast<uint32_t>(kHeight));
     EXPECT_EQ(png.pixels, pixels);
     ASSERT_EQ(png.palette.size(), 256u);
     for (size_t i = 0; i < 256; ++i) {
@@ -572,8 +525,8 @@ TEST(SpriteTool, FramesDirWritesOnePngAFrame) {
     ASSERT_EQ(run.status, 0) << run.err;
     const Png second = read_png(dir.file("out/frame-002.png"));
     ASSERT_TRUE(second.ok);
-    EXPECT_EQ(second.width, 2);
-    EXPECT_EQ(second.height, 2);
+    EXPECT_EQ(second.width, 2u);
+    EXPECT_EQ(second.height, 2u);
     EXPECT_EQ(second.pixels, (Bytes{0, 200, 255, 9}));
     EXPECT_EQ(second.palette[0].red, 255);
     EXPECT_TRUE(std::filesystem::exists(dir.file("out/frame-001.png")));
