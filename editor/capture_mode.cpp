@@ -95,7 +95,9 @@ void run_state_machine() {
     }
 }
 
-int16_t status_row(int16_t y) { return y > kLowestOnBottomRow ? 1 : 25; }
+int16_t status_row(int16_t y) {
+    return y > kLowestOnBottomRow ? 1 : 25;
+}
 
 void draw_status_line() {
     if (capture_state == kAiming) {
@@ -106,8 +108,8 @@ void draw_status_line() {
     const int width = static_cast<int16_t>(box_x2 - cursor_x + 1);
     const int height = static_cast<int16_t>(box_y2 - cursor_y + 1);
     hw::move_text_cursor(1, status_row(box_y2));
-    hw::print_text("(%d,%d/%d,%d) L(%d,%d)", int{cursor_x}, int{cursor_y}, int{box_x2},
-                   int{box_y2}, width, height);
+    hw::print_text("(%d,%d/%d,%d) L(%d,%d)", int{cursor_x}, int{cursor_y}, int{box_x2}, int{box_y2},
+                   width, height);
 }
 
 }  // namespace
@@ -115,10 +117,9 @@ void draw_status_line() {
 void clear_switch_latches() {
     // These thirteen and no others: an F3 or F6 pressed in edit mode still acts here.
     constexpr uint8_t kSwitchLatches[] = {
-        hw::scan::kF10,  hw::scan::kSpace, hw::scan::kEnter,  hw::scan::kEsc,
-        hw::scan::kTab,  hw::scan::kF8,    hw::scan::kF5,     hw::scan::kUp,
-        hw::scan::kDown, hw::scan::kRight, hw::scan::kLeft,   hw::scan::kInsert,
-        hw::scan::kDelete,
+        hw::scan::kF10,  hw::scan::kSpace,  hw::scan::kEnter,  hw::scan::kEsc,  hw::scan::kTab,
+        hw::scan::kF8,   hw::scan::kF5,     hw::scan::kUp,     hw::scan::kDown, hw::scan::kRight,
+        hw::scan::kLeft, hw::scan::kInsert, hw::scan::kDelete,
     };
     for (uint8_t code : kSwitchLatches) key_pressed[code] = 0;
 }

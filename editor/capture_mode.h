@@ -8,7 +8,7 @@ namespace editor {
 
 extern int16_t cursor_x;  // cursor, and the box's first corner
 extern int16_t cursor_y;
-extern int16_t box_x2;    // the box's second corner
+extern int16_t box_x2;  // the box's second corner
 extern int16_t box_y2;
 extern int16_t capture_state;  // 0 aiming, 1 sizing, 2 placed
 // The cursor's 7 x 7 image, drawn with its centre on (cursor_x, cursor_y).

@@ -33,7 +33,9 @@ constexpr uint8_t kLastBgColor = 16;  // Backspace runs through 0..16: 17 values
 constexpr uint8_t kCrosshairColor = 1;
 constexpr uint8_t kHitBoxColor = 5;
 
-bool held(uint8_t code) { return key_held[code] != 0; }
+bool held(uint8_t code) {
+    return key_held[code] != 0;
+}
 
 // The current frame's slot, read anew at every use: the frame commands can change it mid-tick.
 // -1 when current_frame is outside the table.
@@ -51,7 +53,9 @@ sprite::FrameRecord& current_record() {
     return sprite::frame_records[static_cast<size_t>(current_slot())];
 }
 
-int16_t add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
+int16_t add16(int16_t a, int16_t b) {
+    return static_cast<int16_t>(a + b);
+}
 
 void move_anchor() {
     speed_and_step_keys();

@@ -7,9 +7,9 @@ namespace editor {
 
 extern int16_t anchor_x;  // the reference point of every frame, canvas pixels
 extern int16_t anchor_y;
-extern int16_t show_info;   // 1 while the crosshair and hit box overlay runs
-extern uint8_t bg_color;    // filled behind the frame's image, 0 to 16
-extern int16_t blink_phase; // flips on every tick the overlay runs; draws when 1
+extern int16_t show_info;    // 1 while the crosshair and hit box overlay runs
+extern uint8_t bg_color;     // filled behind the frame's image, 0 to 16
+extern int16_t blink_phase;  // flips on every tick the overlay runs; draws when 1
 
 // One tick without its frame wait: kStayInMode (capture_mode.h), or 0 / 1 to leave.
 int edit_tick();

@@ -134,7 +134,9 @@ void error_beep() {
     beep(1000, 50);
 }
 
-void success_beep() { beep(2000, 50); }
+void success_beep() {
+    beep(2000, 50);
+}
 
 void reset_prompts() {
     std::memset(load_name, 0, sizeof load_name);

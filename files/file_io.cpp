@@ -27,7 +27,9 @@ struct FileCloser {
     }
 };
 
-bool injected(SaveStep step) { return injected_save_failure == step; }
+bool injected(SaveStep step) {
+    return injected_save_failure == step;
+}
 
 // Creates a new file beside `path` (same folder, so the final rename stays on one file system)
 // that did not exist before. Null when none can be created.

@@ -5,13 +5,13 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -35,13 +35,31 @@
 namespace fuzz {
 
 const char* const kEditorMessages[] = {
-    "Enter file name to save Sprite", "Save successfuly!", "Can't write sprite!",
-    "NULL Frame is exist!", "Enter file name to load Sprite", "Loading successfuly!",
-    "Can't open sprite!", "is not a SPRITE file", "Enter file name to load PCX",
-    "Enter file name to Save PALETTE", "PALETTE saved!", "Enter file name to load PALETTE",
-    "PALETTE loaded!", "Can't open PALETTE", "HELP 1/3", "HELP 2/3", "HELP 3/3",
-    "Add a New Frame?", "Edit NEW Sprite?", "DELETE this Frame?", "INSERT a New Frame?",
-    "Do you want to OVERWRITE?", "frame successfuly!", "RXY(", "NULL\"",
+    "Enter file name to save Sprite",
+    "Save successfuly!",
+    "Can't write sprite!",
+    "NULL Frame is exist!",
+    "Enter file name to load Sprite",
+    "Loading successfuly!",
+    "Can't open sprite!",
+    "is not a SPRITE file",
+    "Enter file name to load PCX",
+    "Enter file name to Save PALETTE",
+    "PALETTE saved!",
+    "Enter file name to load PALETTE",
+    "PALETTE loaded!",
+    "Can't open PALETTE",
+    "HELP 1/3",
+    "HELP 2/3",
+    "HELP 3/3",
+    "Add a New Frame?",
+    "Edit NEW Sprite?",
+    "DELETE this Frame?",
+    "INSERT a New Frame?",
+    "Do you want to OVERWRITE?",
+    "frame successfuly!",
+    "RXY(",
+    "NULL\"",
 };
 const size_t kEditorMessageCount = sizeof kEditorMessages / sizeof kEditorMessages[0];
 
@@ -53,8 +71,20 @@ namespace fs = std::filesystem;
 // that are no file (missing, a folder, a missing folder, too long, empty, a leading digit 0).
 // None leaves the scratch folder.
 const char* const kLoadNames[] = {
-    "pic.pcx", "full.pcx", "spr.spr", "pal.pal", "out.spr", "out.pal", "junk.bin", "dir",
-    "missing.spr", "nodir/a.spr", "abcdefghijklmnopqrstuvwxyz", "0pal", "PIC.PCX", "spr.spr ",
+    "pic.pcx",
+    "full.pcx",
+    "spr.spr",
+    "pal.pal",
+    "out.spr",
+    "out.pal",
+    "junk.bin",
+    "dir",
+    "missing.spr",
+    "nodir/a.spr",
+    "abcdefghijklmnopqrstuvwxyz",
+    "0pal",
+    "PIC.PCX",
+    "spr.spr ",
 };
 const char* const kSaveNames[] = {
     "out.spr", "out.pal", "dir", "nodir/b.spr", "dir/in.spr", "abcdefghijklmnopqrstuvwxyz",
@@ -67,11 +97,12 @@ struct WeightedKey {
     int weight;
 };
 const WeightedKey kTapKeys[] = {
-    {"Left", 6}, {"Right", 6}, {"Up", 6}, {"Down", 6}, {"Enter", 8}, {"Esc", 4}, {"Tab", 3},
-    {"Equals", 3}, {"Minus", 3}, {"F1", 1}, {"F3", 2}, {"F5", 2}, {"F6", 2}, {"F8", 2},
-    {"F10", 4}, {"A", 3}, {"Y", 6}, {"N", 4}, {"PgUp", 3}, {"PgDn", 3}, {"Insert", 2},
-    {"Delete", 2}, {"Backspace", 3}, {"1", 1}, {"2", 1}, {"3", 1}, {"4", 1}, {"S", 1},
-    {"L", 1}, {"Space", 2}, {"X", 1}, {"Home", 1}, {"F12", 1},
+    {"Left", 6}, {"Right", 6},  {"Up", 6},     {"Down", 6},   {"Enter", 8},     {"Esc", 4},
+    {"Tab", 3},  {"Equals", 3}, {"Minus", 3},  {"F1", 1},     {"F3", 2},        {"F5", 2},
+    {"F6", 2},   {"F8", 2},     {"F10", 4},    {"A", 3},      {"Y", 6},         {"N", 4},
+    {"PgUp", 3}, {"PgDn", 3},   {"Insert", 2}, {"Delete", 2}, {"Backspace", 3}, {"1", 1},
+    {"2", 1},    {"3", 1},      {"4", 1},      {"S", 1},      {"L", 1},         {"Space", 2},
+    {"X", 1},    {"Home", 1},   {"F12", 1},
 };
 const char* const kArrows[] = {"Left", "Right", "Up", "Down"};
 const char* const kDigits[] = {"1", "2", "3", "4"};
@@ -154,8 +185,7 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
                 w.tap(pick_weighted(c), 20 + c.pick(150));
                 break;
             case 6:
-            case 7:
-            {  // an arrow held for a while
+            case 7: {  // an arrow held for a while
                 const std::string arrow = kArrows[c.pick(4)];
                 w.line("down " + arrow);
                 w.wait(50 + c.pick(1500));
@@ -184,10 +214,12 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
             case 10:
             case 11: {  // a file command with a name, then a key for its message
                 static const char* const kCommands[] = {"S", "L", "F3", "F5", "F6"};
-                static const char* const kLikely[] = {"out.spr", "spr.spr", "full.pcx", "out.pal", "pal.pal"};
+                static const char* const kLikely[] = {"out.spr", "spr.spr", "full.pcx", "out.pal",
+                                                      "pal.pal"};
                 const int which = c.pick(5);
                 const char* likely = kLikely[which];
-                if (which == 1) likely = std::array{"spr.spr", "out.spr", "junk.bin", "pic.pcx"}[c.pick(4)];
+                if (which == 1)
+                    likely = std::array{"spr.spr", "out.spr", "junk.bin", "pic.pcx"}[c.pick(4)];
                 if (which == 2 && c.pick(2) == 0) likely = "pic.pcx";
                 if (which == 4 && c.pick(2) == 0) likely = "out.pal";
                 w.tap(kCommands[which], 30 + c.pick(60));
@@ -266,7 +298,8 @@ void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant)
     fs::create_directories(scratch_dir);
     auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream out(fs::path(scratch_dir) / name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     };
     write("pic.pcx", make_pcx());
     PcxLayout full;
@@ -286,20 +319,25 @@ void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant)
     fs::create_directories(fs::path(scratch_dir) / "dir");
 
     // The intro's files: none, ordinary ones, odd sizes, or junk.
-    static const char* const kIntroImages[] = {"dog1.tvn", "dog2.tvn", "wal.tvn", "press.tvn",
-                                               "hungry.tvn", "made.tvn", "director.tvn", "zzz.tvn"};
+    static const char* const kIntroImages[] = {"dog1.tvn",     "dog2.tvn",   "wal.tvn",
+                                               "press.tvn",    "hungry.tvn", "made.tvn",
+                                               "director.tvn", "zzz.tvn"};
     const uint32_t variant = intro_variant % 4;
     for (int i = 0; i < 8; ++i) {
         const std::string name = kIntroImages[i];
         std::error_code ignored;
         fs::remove(fs::path(scratch_dir) / name, ignored);
-        if (variant == 1) write(name, make_raw_image(static_cast<int16_t>(10 + i), 12, 120 + 12 * static_cast<size_t>(i)));
+        if (variant == 1)
+            write(name, make_raw_image(static_cast<int16_t>(10 + i), 12,
+                                       120 + 12 * static_cast<size_t>(i)));
         if (variant == 2) {
             static const int16_t kSizes[8][2] = {{32767, 1}, {1, 32767}, {181, 181}, {0, 7},
-                                                 {3, 2}, {320, 100}, {7, 0}, {250, 130}};
+                                                 {3, 2},     {320, 100}, {7, 0},     {250, 130}};
             write(name, make_raw_image(kSizes[i][0], kSizes[i][1], static_cast<size_t>(i) * 997));
         }
-        if (variant == 3) write(name, std::vector<uint8_t>(junk.begin() + i * 300, junk.begin() + i * 300 + 5 + i * 40));
+        if (variant == 3)
+            write(name, std::vector<uint8_t>(junk.begin() + i * 300,
+                                             junk.begin() + i * 300 + 5 + i * 40));
     }
     std::error_code ignored;
     fs::remove(fs::path(scratch_dir) / "fernleaf.pcx", ignored);
@@ -308,11 +346,11 @@ void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant)
     large.height = 230;
     if (variant == 1) write("fernleaf.pcx", make_pcx(full));
     if (variant == 2) write("fernleaf.pcx", make_pcx(large));
-    if (variant == 3) write("fernleaf.pcx", std::vector<uint8_t>(junk.begin(), junk.begin() + 1000));
+    if (variant == 3)
+        write("fernleaf.pcx", std::vector<uint8_t>(junk.begin(), junk.begin() + 1000));
 }
 
 namespace {
-
 
 std::string range_fault(const char* name, long value, long low, long high) {
     if (value >= low && value <= high) return {};
@@ -336,7 +374,8 @@ std::string tick_fault() {
     }
     if (!gfx::work_canvas || !gfx::background_canvas) return "a canvas is gone while a mode runs";
     for (int code = 0; code < hw::kKeyCount; ++code) {
-        if (hw::key_held[static_cast<size_t>(code)] > 1 || hw::key_pressed[static_cast<size_t>(code)] > 1) {
+        if (hw::key_held[static_cast<size_t>(code)] > 1 ||
+            hw::key_pressed[static_cast<size_t>(code)] > 1) {
             return "key array entry " + std::to_string(code) + " is neither 0 nor 1";
         }
     }

@@ -24,12 +24,12 @@ std::string make_key_script(Chooser& chooser, uint64_t virtual_ms);
 std::string random_key_script(uint32_t seed, uint64_t virtual_ms);
 
 struct EditorFuzzResult {
-    std::string failure;         // empty when every check held after every tick
-    uint64_t ticks = 0;          // mode ticks run
-    uint64_t edit_ticks = 0;     // of which in edit mode
-    uint64_t key_events = 0;     // key downs and ups in the script
-    uint64_t virtual_us = 0;     // virtual time the run lasted
-    int exit_status = 0;         // 0 ended by Alt+X, 3 the script ran out (as the runner says)
+    std::string failure;      // empty when every check held after every tick
+    uint64_t ticks = 0;       // mode ticks run
+    uint64_t edit_ticks = 0;  // of which in edit mode
+    uint64_t key_events = 0;  // key downs and ups in the script
+    uint64_t virtual_us = 0;  // virtual time the run lasted
+    int exit_status = 0;      // 0 ended by Alt+X, 3 the script ran out (as the runner says)
     // How often each of the editor's prompts and result messages showed.
     std::map<std::string, int> messages;
 };

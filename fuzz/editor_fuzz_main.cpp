@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--dir") == 0) {
             dir = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: editor_fuzz [--seed N] [--seconds S] [--session-minutes M] [--dir D]\n");
+            std::fprintf(
+                stderr,
+                "usage: editor_fuzz [--seed N] [--seconds S] [--session-minutes M] [--dir D]\n");
             return 2;
         }
     }
@@ -44,30 +46,35 @@ int main(int argc, char** argv) {
     };
     uint64_t sessions = 0, ticks = 0, events = 0, virtual_us = 0;
     for (uint32_t s = seed;; ++s) {
-        const std::string script = fuzz::random_key_script(s, static_cast<uint64_t>(session_minutes * 60'000));
+        const std::string script =
+            fuzz::random_key_script(s, static_cast<uint64_t>(session_minutes * 60'000));
         const fuzz::EditorFuzzResult r = fuzz::run_editor_script(script, dir);
         ++sessions;
         ticks += r.ticks;
         events += r.key_events;
         virtual_us += r.virtual_us;
-        std::printf("seed %u: %.1f virtual min, %llu key events, %llu ticks (%llu in edit mode), %s\n", s,
-                    static_cast<double>(r.virtual_us) / 60e6, static_cast<unsigned long long>(r.key_events),
-                    static_cast<unsigned long long>(r.ticks), static_cast<unsigned long long>(r.edit_ticks),
-                    r.exit_status == 0 ? "ended by Alt+X" : "script ran out");
+        std::printf(
+            "seed %u: %.1f virtual min, %llu key events, %llu ticks (%llu in edit mode), %s\n", s,
+            static_cast<double>(r.virtual_us) / 60e6, static_cast<unsigned long long>(r.key_events),
+            static_cast<unsigned long long>(r.ticks), static_cast<unsigned long long>(r.edit_ticks),
+            r.exit_status == 0 ? "ended by Alt+X" : "script ran out");
         if (one_seed) {
-            for (const auto& [message, count] : r.messages) std::printf("  %5d x %s\n", count, message.c_str());
+            for (const auto& [message, count] : r.messages)
+                std::printf("  %5d x %s\n", count, message.c_str());
         }
         std::fflush(stdout);
         if (!r.failure.empty()) {
-            std::printf("FAILED with seed %u: %s\nscript kept in %s/failing_script.txt\n", s, r.failure.c_str(),
-                        dir.c_str());
+            std::printf("FAILED with seed %u: %s\nscript kept in %s/failing_script.txt\n", s,
+                        r.failure.c_str(), dir.c_str());
             return 1;
         }
         if (one_seed || elapsed() >= seconds) break;
     }
-    std::printf("editor fuzz: %llu sessions, %.1f virtual minutes, %llu key events, %llu ticks, %.0f s, no failure\n",
-                static_cast<unsigned long long>(sessions), static_cast<double>(virtual_us) / 60e6,
-                static_cast<unsigned long long>(events), static_cast<unsigned long long>(ticks), elapsed());
+    std::printf(
+        "editor fuzz: %llu sessions, %.1f virtual minutes, %llu key events, %llu ticks, %.0f s, no "
+        "failure\n",
+        static_cast<unsigned long long>(sessions), static_cast<double>(virtual_us) / 60e6,
+        static_cast<unsigned long long>(events), static_cast<unsigned long long>(ticks), elapsed());
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return 0;

@@ -22,7 +22,8 @@ struct TableSnapshot {
 };
 
 inline TableSnapshot snapshot_table() {
-    return {sprite::frame_records, sprite::frame_blocks, sprite::frame_count, sprite::current_frame};
+    return {sprite::frame_records, sprite::frame_blocks, sprite::frame_count,
+            sprite::current_frame};
 }
 
 // Empty when every invariant of the frame table holds; otherwise the first one broken.
@@ -39,8 +40,10 @@ inline std::string table_fault() {
         const auto& block = frame_blocks[static_cast<size_t>(slot)];
         if (block.empty()) continue;
         const FrameRecord& r = frame_records[static_cast<size_t>(slot)];
-        if (slot >= frame_count) return "slot " + std::to_string(slot) + " past the count holds a block";
-        if (r.width < 1 || r.height < 1 || block.size() != static_cast<size_t>(r.width) * static_cast<size_t>(r.height)) {
+        if (slot >= frame_count)
+            return "slot " + std::to_string(slot) + " past the count holds a block";
+        if (r.width < 1 || r.height < 1 ||
+            block.size() != static_cast<size_t>(r.width) * static_cast<size_t>(r.height)) {
             return "slot " + std::to_string(slot) + " holds " + std::to_string(block.size()) +
                    " bytes for " + std::to_string(r.width) + " x " + std::to_string(r.height);
         }

@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly 768 bytes on the heap, so that a write past them is an AddressSanitizer report.
     auto palette = std::make_unique<hw::Palette>();
-    for (size_t i = 0; i < palette->size(); ++i) (*palette)[i] = static_cast<uint8_t>(0x80 | (i & 0x3F));
+    for (size_t i = 0; i < palette->size(); ++i)
+        (*palette)[i] = static_cast<uint8_t>(0x80 | (i & 0x3F));
 
     files::apply_palette_bytes(std::span<const uint8_t>(data, size), *palette);
 

@@ -39,18 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool expected = fuzz::reference_decode_pcx(bytes, *expected_canvas, *expected_palette);
     if (!decoded) {
-        if (!all_bytes_are(canvas->data(), canvas->size(), 0xA5)) fuzz::fuzz_fail("a refused picture changed the canvas");
-        if (!all_bytes_are(palette->data(), palette->size(), 0x77)) fuzz::fuzz_fail("a refused picture changed the palette");
+        if (!all_bytes_are(canvas->data(), canvas->size(), 0xA5))
+            fuzz::fuzz_fail("a refused picture changed the canvas");
+        if (!all_bytes_are(palette->data(), palette->size(), 0x77))
+            fuzz::fuzz_fail("a refused picture changed the palette");
         if (expected) fuzz::fuzz_fail("a picture the reader can take was refused");
         return 0;
     }
     if (!expected) fuzz::fuzz_fail("a picture that must be refused was decoded");
-    if (*palette != *expected_palette) fuzz::fuzz_fail("the palette differs from the reference decoding");
+    if (*palette != *expected_palette)
+        fuzz::fuzz_fail("the palette differs from the reference decoding");
     if (*canvas != *expected_canvas) {
         for (size_t i = 0; i < canvas->size(); ++i) {
             if ((*canvas)[i] != (*expected_canvas)[i]) {
-                fuzz::fuzz_fail("canvas pixel (" + std::to_string(i % 320) + ", " + std::to_string(i / 320) +
-                                ") differs from the reference decoding");
+                fuzz::fuzz_fail("canvas pixel (" + std::to_string(i % 320) + ", " +
+                                std::to_string(i / 320) + ") differs from the reference decoding");
             }
         }
     }

@@ -28,13 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool acceptable = width >= 0 && height >= 0 && pixels <= files::kMaxRawPixels;
     if (!loaded) {
         if (acceptable) fuzz::fuzz_fail("a well-formed raw image was refused");
-        if (image.width != before.width || image.height != before.height || image.pixels != before.pixels) {
+        if (image.width != before.width || image.height != before.height ||
+            image.pixels != before.pixels) {
             fuzz::fuzz_fail("a refused raw image changed the slot");
         }
         return 0;
     }
-    if (!acceptable) fuzz::fuzz_fail("a raw image of a negative size or over 32767 pixels was loaded");
-    if (image.width != width || image.height != height) fuzz::fuzz_fail("the size is not the file's");
+    if (!acceptable)
+        fuzz::fuzz_fail("a raw image of a negative size or over 32767 pixels was loaded");
+    if (image.width != width || image.height != height)
+        fuzz::fuzz_fail("the size is not the file's");
     if (image.pixels.size() != static_cast<size_t>(pixels)) {
         fuzz::fuzz_fail("block of " + std::to_string(image.pixels.size()) + " bytes for " +
                         std::to_string(pixels) + " pixels");
@@ -42,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t supplied = size > 4 ? size - 4 : 0;
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint8_t want = i < supplied ? data[4 + i] : 0;
-        if (image.pixels[i] != want) fuzz::fuzz_fail("pixel " + std::to_string(i) + " is not the file's (or 0)");
+        if (image.pixels[i] != want)
+            fuzz::fuzz_fail("pixel " + std::to_string(i) + " is not the file's (or 0)");
     }
     return 0;
 }

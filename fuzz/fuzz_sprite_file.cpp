@@ -2,9 +2,9 @@
 // and through the L command's loader reading the same bytes from a file. A refused file leaves the
 // table exactly as it was; a loaded one holds the file's frames and keeps every invariant; both
 // ways give the same; a sprite that saves writes back the file.
-#include <cstddef>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +43,7 @@ Expected expected_sprite(std::span<const uint8_t> b) {
     size_t at = files::kSpriteHeaderBytes;
     for (int i = 0; i < count; ++i) {
         if (b.size() - at < 16) return e;
-        FrameRecord r{le16(b, at), le16(b, at + 2), le16(b, at + 4), le16(b, at + 6),
+        FrameRecord r{le16(b, at),     le16(b, at + 2),  le16(b, at + 4),  le16(b, at + 6),
                       le16(b, at + 8), le16(b, at + 10), le16(b, at + 12), le16(b, at + 14)};
         if (r.width < 0 || r.height < 0) return e;
         const long pixels = static_cast<long>(r.width) * r.height;
@@ -78,12 +78,15 @@ void set_up_table() {
 
 // The file the loader reads each input from, removed at exit.
 std::string file_path;
-void remove_file() { std::remove(file_path.c_str()); }
+void remove_file() {
+    std::remove(file_path.c_str());
+}
 
 void write_file(const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(file_path.c_str(), "wb");
     if (f == nullptr) fuzz::fuzz_fail("cannot write " + file_path);
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) fuzz::fuzz_fail("cannot write " + file_path);
+    if (size > 0 && std::fwrite(data, 1, size, f) != size)
+        fuzz::fuzz_fail("cannot write " + file_path);
     std::fclose(f);
 }
 
@@ -92,9 +95,12 @@ void write_file(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // In memory where the system has such a folder: a disk write for every input is slow.
     std::error_code error;
-    const std::filesystem::path dir =
-        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
-    file_path = (dir / ("fernleaf_fuzz_sprite_" + std::to_string(static_cast<long>(::getpid())) + ".spr")).string();
+    const std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", error)
+                                          ? "/dev/shm"
+                                          : std::filesystem::temp_directory_path();
+    file_path =
+        (dir / ("fernleaf_fuzz_sprite_" + std::to_string(static_cast<long>(::getpid())) + ".spr"))
+            .string();
     std::atexit(remove_file);
     return 0;
 }
@@ -113,15 +119,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_up_table();
     const int16_t loaded = files::load_sprite(file_path.c_str());
     if (loaded != result) {
-        fuzz::fuzz_fail("load_sprite gave " + std::to_string(loaded) + " where decode_sprite gave " +
-                        std::to_string(result));
+        fuzz::fuzz_fail("load_sprite gave " + std::to_string(loaded) +
+                        " where decode_sprite gave " + std::to_string(result));
     }
-    if (!(fuzz::snapshot_table() == decoded)) fuzz::fuzz_fail("load_sprite and decode_sprite left different tables");
+    if (!(fuzz::snapshot_table() == decoded))
+        fuzz::fuzz_fail("load_sprite and decode_sprite left different tables");
 
-    if (result != 0 && result != -2) fuzz::fuzz_fail("decode_sprite returned " + std::to_string(result));
-    if (std::string fault = fuzz::table_fault(); !fault.empty()) fuzz::fuzz_fail("after decode: " + fault);
+    if (result != 0 && result != -2)
+        fuzz::fuzz_fail("decode_sprite returned " + std::to_string(result));
+    if (std::string fault = fuzz::table_fault(); !fault.empty())
+        fuzz::fuzz_fail("after decode: " + fault);
     if (result == -2) {
-        if (!(fuzz::snapshot_table() == before)) fuzz::fuzz_fail("a refused file changed the frame table");
+        if (!(fuzz::snapshot_table() == before))
+            fuzz::fuzz_fail("a refused file changed the frame table");
         if (expected.accept) fuzz::fuzz_fail("a well-formed sprite file was refused");
         return 0;
     }
@@ -141,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         const FrameRecord& r = expected.records[s];
-        if (!(sprite::frame_records[s] == r)) fuzz::fuzz_fail("slot " + std::to_string(slot) + " record differs");
+        if (!(sprite::frame_records[s] == r))
+            fuzz::fuzz_fail("slot " + std::to_string(slot) + " record differs");
         const size_t pixels = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
         if (pixels == 0) {
             if (!block.empty()) fuzz::fuzz_fail("a frame of no pixels holds a block");
@@ -157,10 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What loads saves back: the same bytes, with the header's fixed bytes as the writer puts them.
     const std::vector<uint8_t> saved = files::encode_sprite();
     if (!all_have_images) {
-        if (!saved.empty()) fuzz::fuzz_fail("encode_sprite wrote a sprite with a frame without an image");
+        if (!saved.empty())
+            fuzz::fuzz_fail("encode_sprite wrote a sprite with a frame without an image");
         return 0;
     }
-    std::vector<uint8_t> original(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(expected.end));
+    std::vector<uint8_t> original(bytes.begin(),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(expected.end));
     const uint8_t fixed[5] = {0, 0, 1, 5, 0};
     std::memcpy(original.data() + 13, fixed, 5);
     if (saved != original) fuzz::fuzz_fail("encode_sprite does not give back the loaded file");

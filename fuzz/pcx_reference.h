@@ -14,11 +14,14 @@
 
 namespace fuzz {
 
-inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas, hw::Palette& palette) {
+inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
+                                 hw::Palette& palette) {
     constexpr size_t kHeader = 128;
     constexpr size_t kPalette = 768;
     if (b.size() < kHeader + 1 + kPalette) return false;
-    auto s16 = [&](size_t at) { return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8))); };
+    auto s16 = [&](size_t at) {
+        return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
+    };
     auto u16 = [&](size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); };
     if (b[3] != 8 || b[65] != 1) return false;
     const int xmin = s16(4), ymin = s16(6), xmax = s16(8), ymax = s16(10);

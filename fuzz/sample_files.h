@@ -27,7 +27,9 @@ inline uint8_t sample_pixel(int x, int y) {
     return static_cast<uint8_t>(x * 7 + y * 13);
 }
 // A palette of 8-bit values that cover 0..255.
-inline uint8_t sample_palette_byte(int i) { return static_cast<uint8_t>(i * 11 + 3); }
+inline uint8_t sample_palette_byte(int i) {
+    return static_cast<uint8_t>(i * 11 + 3);
+}
 
 // PCX header fields and the picture's layout.
 struct PcxLayout {
@@ -84,7 +86,8 @@ inline std::vector<std::vector<uint8_t>> pcx_rows(const PcxLayout& layout) {
     std::vector<std::vector<uint8_t>> rows;
     for (int y = 0; y < layout.height; ++y) {
         std::vector<uint8_t> row(static_cast<size_t>(bpl), 0);
-        for (int x = 0; x < bpl && x < layout.width; ++x) row[static_cast<size_t>(x)] = sample_pixel(x, y);
+        for (int x = 0; x < bpl && x < layout.width; ++x)
+            row[static_cast<size_t>(x)] = sample_pixel(x, y);
         rows.push_back(row);
     }
     return rows;
@@ -93,7 +96,8 @@ inline std::vector<std::vector<uint8_t>> pcx_rows(const PcxLayout& layout) {
 inline std::vector<uint8_t> pcx_palette_block(bool marker) {
     std::vector<uint8_t> out;
     if (marker) out.push_back(0x0C);
-    for (int i = 0; i < static_cast<int>(kPcxPaletteBytes); ++i) out.push_back(sample_palette_byte(i));
+    for (int i = 0; i < static_cast<int>(kPcxPaletteBytes); ++i)
+        out.push_back(sample_palette_byte(i));
     return out;
 }
 
@@ -119,7 +123,8 @@ inline std::vector<uint8_t> make_sprite_file(const std::vector<SampleFrame>& fra
     for (uint8_t b : {0, 0, 1, 5, 0}) file.push_back(b);
     append_le16(file, count);
     for (const SampleFrame& f : frames) {
-        for (int16_t v : {f.rx, f.ry, f.width, f.height, f.hx1, f.hy1, f.hx2, f.hy2}) append_le16(file, v);
+        for (int16_t v : {f.rx, f.ry, f.width, f.height, f.hx1, f.hy1, f.hx2, f.hy2})
+            append_le16(file, v);
         file.insert(file.end(), f.pixels.begin(), f.pixels.end());
     }
     return file;

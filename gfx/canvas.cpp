@@ -8,7 +8,9 @@ namespace gfx {
 std::unique_ptr<Canvas> work_canvas;
 std::unique_ptr<Canvas> background_canvas;
 
-void fill_canvas(Canvas& canvas, uint8_t color) { canvas.fill(color); }
+void fill_canvas(Canvas& canvas, uint8_t color) {
+    canvas.fill(color);
+}
 
 void copy_canvas(Canvas& destination, const Canvas& source) {
     std::copy(source.begin(), source.end(), destination.begin());

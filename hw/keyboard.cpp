@@ -91,9 +91,13 @@ void install_keyboard() {
     installed = true;
 }
 
-void restore_keyboard() { installed = false; }
+void restore_keyboard() {
+    installed = false;
+}
 
-bool keyboard_installed() { return installed; }
+bool keyboard_installed() {
+    return installed;
+}
 
 void keyboard_handler(uint8_t byte) {
     const uint8_t code = byte & 0x7F;

@@ -5,9 +5,13 @@
 
 namespace hw {
 
-void tone_on(uint16_t hz) { platform_tone(hz); }
+void tone_on(uint16_t hz) {
+    platform_tone(hz);
+}
 
-void tone_off() { platform_tone(0); }
+void tone_off() {
+    platform_tone(0);
+}
 
 void delay_ms(uint16_t ms) {
     const uint64_t until = platform_now_us() + uint64_t{ms} * 1000;

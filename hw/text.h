@@ -9,8 +9,8 @@ namespace hw {
 
 inline constexpr int kTextColumns = 40;
 inline constexpr int kTextRows = 25;
-inline constexpr uint8_t kTextColor = 15;   // characters
-inline constexpr uint8_t kTextPaper = 0;    // the rest of each cell, and rows a scroll brings in
+inline constexpr uint8_t kTextColor = 15;  // characters
+inline constexpr uint8_t kTextPaper = 0;   // the rest of each cell, and rows a scroll brings in
 
 // Text cursor, counted from 1.
 extern int16_t text_column;

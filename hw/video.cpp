@@ -31,9 +31,9 @@ constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45,
 // The five levels of one hue ring, from its lowest channel value to its highest: three
 // intensities (63, 28, 16) at three saturations each.
 constexpr uint8_t kRingLevels[9][5] = {
-    {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-    {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-    {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
 };
 
 // One step of a 24-hue ring: blue, up to magenta, red, yellow, green, cyan and back towards
@@ -45,12 +45,18 @@ constexpr Rgb ring_colour(const uint8_t (&level)[5], int step) {
     const uint8_t up = level[k];
     const uint8_t down = level[4 - k];
     switch (step / 4) {
-        case 0: return {up, lo, hi};
-        case 1: return {hi, lo, down};
-        case 2: return {hi, up, lo};
-        case 3: return {down, hi, lo};
-        case 4: return {lo, hi, up};
-        default: return {lo, down, hi};
+        case 0:
+            return {up, lo, hi};
+        case 1:
+            return {hi, lo, down};
+        case 2:
+            return {hi, up, lo};
+        case 3:
+            return {down, hi, lo};
+        case 4:
+            return {lo, hi, up};
+        default:
+            return {lo, down, hi};
     }
 }
 
@@ -74,10 +80,14 @@ constexpr Palette make_default_palette() {
 
 constexpr Palette kDefaultPalette = make_default_palette();
 
-bool in_retrace(uint64_t now) { return now % kRetracePeriodUs < kRetraceLengthUs; }
+bool in_retrace(uint64_t now) {
+    return now % kRetracePeriodUs < kRetraceLengthUs;
+}
 
 // Start of the first retrace that begins after `now`.
-uint64_t next_retrace_start(uint64_t now) { return (now / kRetracePeriodUs + 1) * kRetracePeriodUs; }
+uint64_t next_retrace_start(uint64_t now) {
+    return (now / kRetracePeriodUs + 1) * kRetracePeriodUs;
+}
 
 void idle_until(uint64_t until) {
     while (platform_now_us() < until) platform_idle(until);
@@ -85,7 +95,9 @@ void idle_until(uint64_t until) {
 
 }  // namespace
 
-const Palette& default_palette() { return kDefaultPalette; }
+const Palette& default_palette() {
+    return kDefaultPalette;
+}
 
 void set_video_mode(uint16_t mode) {
     // The BIOS mode switch clears display memory and reloads the DAC.

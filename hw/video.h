@@ -41,7 +41,9 @@ void copy_to_screen(const Canvas& source);
 // The VGA's default palette of mode 0x13: 16 EGA colours, 16 greys, 216 hues, 8 black.
 const Palette& default_palette();
 // A 6-bit DAC value widened to 8 bits for today's displays: (v << 2) | (v >> 4).
-inline uint8_t widen6(uint8_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); }
+inline uint8_t widen6(uint8_t v) {
+    return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
+}
 
 // The 70 Hz retrace, in backend microseconds: period and length of the retrace pulse.
 inline constexpr uint64_t kRetracePeriodUs = 14286;

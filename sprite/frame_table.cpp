@@ -14,7 +14,9 @@ int allocation_failure_countdown = -1;
 
 namespace {
 
-bool valid_slot(int slot) { return slot >= 0 && slot < kSlotCount; }
+bool valid_slot(int slot) {
+    return slot >= 0 && slot < kSlotCount;
+}
 
 }  // namespace
 
@@ -64,7 +66,8 @@ bool frame_table_valid() {
         const FrameRecord& r = frame_records[static_cast<size_t>(slot)];
         if (r.width < 1 || r.height < 1) return false;
         if (block.size() > UINT16_MAX) return false;
-        if (block.size() != static_cast<size_t>(r.width) * static_cast<size_t>(r.height)) return false;
+        if (block.size() != static_cast<size_t>(r.width) * static_cast<size_t>(r.height))
+            return false;
     }
     return true;
 }

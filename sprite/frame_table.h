@@ -13,11 +13,11 @@ inline constexpr int kSlotCount = 99;
 // Offsets, size and hit box of one frame; the same eight 16-bit fields, in this order, are a
 // frame entry's head in the sprite file.
 struct FrameRecord {
-    int16_t rx = 0;      // image's top-left pixel from the anchor, right positive
-    int16_t ry = 0;      // image's top-left pixel from the anchor, down positive
+    int16_t rx = 0;  // image's top-left pixel from the anchor, right positive
+    int16_t ry = 0;  // image's top-left pixel from the anchor, down positive
     int16_t width = 0;
     int16_t height = 0;
-    int16_t hx1 = 0;     // hit box corners, from the image's top-left pixel, inclusive
+    int16_t hx1 = 0;  // hit box corners, from the image's top-left pixel, inclusive
     int16_t hy1 = 0;
     int16_t hx2 = 0;
     int16_t hy2 = 0;
@@ -34,7 +34,9 @@ extern int16_t frame_count;
 // The frame shown, edited and captured into, counted from 0.
 extern int8_t current_frame;
 
-inline bool has_image(int slot) { return !frame_blocks[static_cast<size_t>(slot)].empty(); }
+inline bool has_image(int slot) {
+    return !frame_blocks[static_cast<size_t>(slot)].empty();
+}
 // width * height taken as a 16-bit number without sign, the size of a frame's block.
 inline uint16_t block_size(const FrameRecord& r) {
     // In 32 bits without sign: two uint16_t would be promoted to int and could overflow.

@@ -43,7 +43,9 @@ Bytes with16(Bytes b, size_t at, int value) {
 // ---- PCX pictures ----
 
 // Literal pixels of a stream: values 13..162, never a run code and never the 0x0C marker.
-uint8_t literal(size_t k) { return static_cast<uint8_t>(13 + k % 150); }
+uint8_t literal(size_t k) {
+    return static_cast<uint8_t>(13 + k % 150);
+}
 Bytes literal_data(size_t n) {
     Bytes b;
     for (size_t k = 0; k < n; ++k) b.push_back(literal(k));
@@ -59,7 +61,8 @@ hw::Canvas blank_canvas() {
 hw::Canvas sample_picture(int w, int h, int rows = 1 << 30) {
     hw::Canvas c = blank_canvas();
     for (int y = 0; y < h && y < 200 && y < rows; ++y) {
-        for (int x = 0; x < w && x < 320; ++x) c[static_cast<size_t>(y * 320 + x)] = fuzz::sample_pixel(x, y);
+        for (int x = 0; x < w && x < 320; ++x)
+            c[static_cast<size_t>(y * 320 + x)] = fuzz::sample_pixel(x, y);
     }
     return c;
 }
@@ -68,13 +71,15 @@ hw::Canvas literal_picture(size_t count, int width, int bpl) {
     hw::Canvas c = blank_canvas();
     for (size_t k = 0; k < count; ++k) {
         const size_t row = k / static_cast<size_t>(bpl), col = k % static_cast<size_t>(bpl);
-        if (row < 200 && col < static_cast<size_t>(width) && col < 320) c[row * 320 + col] = literal(k);
+        if (row < 200 && col < static_cast<size_t>(width) && col < 320)
+            c[row * 320 + col] = literal(k);
     }
     return c;
 }
 hw::Palette sample_palette() {
     hw::Palette p{};
-    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(fuzz::sample_palette_byte(static_cast<int>(i)) >> 2);
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<uint8_t>(fuzz::sample_palette_byte(static_cast<int>(i)) >> 2);
     return p;
 }
 hw::Palette palette_from(const Bytes& file, size_t at) {
@@ -84,7 +89,8 @@ hw::Palette palette_from(const Bytes& file, size_t at) {
 }
 
 Bytes pcx_with(const PcxLayout& layout, const Bytes& data, bool palette = true) {
-    return joined({fuzz::pcx_header(layout), data, palette ? fuzz::pcx_palette_block(true) : Bytes{}});
+    return joined(
+        {fuzz::pcx_header(layout), data, palette ? fuzz::pcx_palette_block(true) : Bytes{}});
 }
 
 struct PcxCase {
@@ -117,17 +123,20 @@ std::vector<PcxCase> pcx_cases() {
     PcxLayout odd;
     odd.width = 33;
     odd.height = 7;  // stored rows of 34: one pad byte each
-    cases.push_back({"an odd width: the pad byte of each row is dropped", fuzz::make_pcx(odd), true, sample(33, 7)});
+    cases.push_back({"an odd width: the pad byte of each row is dropped", fuzz::make_pcx(odd), true,
+                     sample(33, 7)});
     PcxLayout odd_unpadded = odd;
     odd_unpadded.bytes_per_line = 33;
-    cases.push_back({"an odd width stored without pad bytes", fuzz::make_pcx(odd_unpadded), true, sample(33, 7)});
+    cases.push_back({"an odd width stored without pad bytes", fuzz::make_pcx(odd_unpadded), true,
+                     sample(33, 7)});
     // Rows longer than the whole data: row 0 takes every decoded byte, the rest stays 0.
     cases.push_back({"bytes per line larger than the data", with16(good, 66, 5000), true,
                      [](const Bytes&, hw::Canvas& c, hw::Palette& p) {
                          c = sample_picture(64, 1);
                          p = sample_palette();
                      }});
-    cases.push_back({"bytes per line with its sign bit set (a count, not negative)", with16(good, 66, 0x8000), true,
+    cases.push_back({"bytes per line with its sign bit set (a count, not negative)",
+                     with16(good, 66, 0x8000), true,
                      [](const Bytes&, hw::Canvas& c, hw::Palette& p) {
                          c = sample_picture(64, 1);
                          p = sample_palette();
@@ -144,7 +153,8 @@ std::vector<PcxCase> pcx_cases() {
     PcxLayout big;
     big.width = 400;
     big.height = 230;
-    cases.push_back({"400 x 230: the top-left 320 x 200 is kept", fuzz::make_pcx(big), true, sample(400, 230)});
+    cases.push_back(
+        {"400 x 230: the top-left 320 x 200 is kept", fuzz::make_pcx(big), true, sample(400, 230)});
     {
         PcxLayout huge;
         huge.xmin = -32768;
@@ -163,10 +173,12 @@ std::vector<PcxCase> pcx_cases() {
     {
         Bytes data = {0xC0, 0x55};
         for (const auto& row : fuzz::pcx_rows(l64)) fuzz::pcx_encode_row(row, data);
-        cases.push_back({"a run of 0 (0xC0) at the start writes nothing", pcx_with(l64, data), true, sample(64, 40)});
+        cases.push_back({"a run of 0 (0xC0) at the start writes nothing", pcx_with(l64, data), true,
+                         sample(64, 40)});
         data.push_back(0xC0);
         data.push_back(0x66);
-        cases.push_back({"a run of 0 at the end of the data", pcx_with(l64, data), true, sample(64, 40)});
+        cases.push_back(
+            {"a run of 0 at the end of the data", pcx_with(l64, data), true, sample(64, 40)});
     }
     {
         Bytes data;
@@ -174,18 +186,21 @@ std::vector<PcxCase> pcx_cases() {
             data.push_back(0xFF);
             data.push_back(static_cast<uint8_t>(20 + i));
         }
-        cases.push_back({"runs that go on past each row's end decode as one stream", pcx_with(l64, data), true,
+        cases.push_back({"runs that go on past each row's end decode as one stream",
+                         pcx_with(l64, data), true,
                          [](const Bytes&, hw::Canvas& c, hw::Palette& p) {
                              c = blank_canvas();
                              for (int k = 0; k < 64 * 40; ++k) {
-                                 c[static_cast<size_t>((k / 64) * 320 + k % 64)] = static_cast<uint8_t>(20 + k / 63);
+                                 c[static_cast<size_t>((k / 64) * 320 + k % 64)] =
+                                     static_cast<uint8_t>(20 + k / 63);
                              }
                              p = sample_palette();
                          }});
     }
 
     // Cut short.
-    cases.push_back({"data cut in the middle of a row: the rest is 0", pcx_with(l64, literal_data(64 * 10 + 30)), true,
+    cases.push_back({"data cut in the middle of a row: the rest is 0",
+                     pcx_with(l64, literal_data(64 * 10 + 30)), true,
                      [](const Bytes&, hw::Canvas& c, hw::Palette& p) {
                          c = literal_picture(64 * 10 + 30, 64, 64);
                          p = sample_palette();
@@ -204,9 +219,10 @@ std::vector<PcxCase> pcx_cases() {
                              c = literal_picture(2000 - 768, 64, 64);
                              p = palette_from(f, f.size() - 768);
                          }});
-        const Bytes short_palette =
-            joined({fuzz::pcx_header(l64), literal_data(2560), cut(fuzz::pcx_palette_block(true), 501)});
-        cases.push_back({"a palette cut short", short_palette, true, [](const Bytes& f, hw::Canvas& c, hw::Palette& p) {
+        const Bytes short_palette = joined(
+            {fuzz::pcx_header(l64), literal_data(2560), cut(fuzz::pcx_palette_block(true), 501)});
+        cases.push_back({"a palette cut short", short_palette, true,
+                         [](const Bytes& f, hw::Canvas& c, hw::Palette& p) {
                              c = literal_picture(2560 - 267, 64, 64);
                              p = palette_from(f, f.size() - 768);
                          }});
@@ -215,7 +231,8 @@ std::vector<PcxCase> pcx_cases() {
                      joined({good, Bytes(40, 0x5A)}), true, sample(64, 40)});
     PcxLayout v3;
     v3.version = 3;
-    cases.push_back({"a version byte of 3 (not looked at)", fuzz::make_pcx(v3), true, sample(64, 40)});
+    cases.push_back(
+        {"a version byte of 3 (not looked at)", fuzz::make_pcx(v3), true, sample(64, 40)});
     PcxLayout four_bit;
     four_bit.bits_per_pixel = 4;
     cases.push_back({"4 bits per pixel", fuzz::make_pcx(four_bit), false, nullptr});
@@ -225,13 +242,15 @@ std::vector<PcxCase> pcx_cases() {
 
     // Files too short to hold a header and a palette.
     for (size_t n : {0, 1, 127, 128, 129, 896}) {
-        cases.push_back({"a file of " + std::to_string(n) + " bytes", cut(good, n), false, nullptr});
+        cases.push_back(
+            {"a file of " + std::to_string(n) + " bytes", cut(good, n), false, nullptr});
     }
     {
         PcxLayout one;
         one.width = 1;
         one.height = 1;
-        const Bytes file = joined({fuzz::pcx_header(one), Bytes{0x21}, fuzz::pcx_palette_block(false)});
+        const Bytes file =
+            joined({fuzz::pcx_header(one), Bytes{0x21}, fuzz::pcx_palette_block(false)});
         cases.push_back({"a file of 897 bytes: one pixel and the palette, no marker", file, true,
                          [](const Bytes&, hw::Canvas& c, hw::Palette& p) {
                              c = blank_canvas();
@@ -287,7 +306,8 @@ TEST(BadInputsTest, LoadPcxOfARefusedOrUnreadableFileChangesNothingOnScreen) {
     for (const std::string name : {"bad.pcx", "folder.pcx", "missing.pcx"}) {
         files::load_pcx(dir.file(name).c_str(), *canvas);
         EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 0x42), hw::kCanvasBytes) << name;
-        EXPECT_EQ(std::count(hw::current_palette.begin(), hw::current_palette.end(), 7), 768) << name;
+        EXPECT_EQ(std::count(hw::current_palette.begin(), hw::current_palette.end(), 7), 768)
+            << name;
         EXPECT_EQ(hw::dac, hw::current_palette) << name;
     }
     // While a good one replaces all three.
@@ -310,7 +330,7 @@ fuzz::SampleFrame frame_of(int16_t width, int16_t height, size_t pixel_bytes) {
 }
 
 class BadSpriteFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sprite_test::reset_program_state();
         // Given a sprite of three frames in memory, the second one current,
@@ -331,14 +351,17 @@ TEST_F(BadSpriteFileTest, MalformedFilesAreRefusedWithTheFrameTableUnchanged) {
     const Case cases[] = {
         {"a count of -1", with16(two, 18, -1)},
         {"a count of 0", with16(two, 18, 0)},
-        {"a count of 100", fuzz::make_sprite_file(std::vector<fuzz::SampleFrame>(100, frame_of(1, 1, 1)), 100)},
+        {"a count of 100",
+         fuzz::make_sprite_file(std::vector<fuzz::SampleFrame>(100, frame_of(1, 1, 1)), 100)},
         {"a count of 32767", with16(two, 18, 32767)},
         {"a width of -1", fuzz::make_sprite_file({frame_of(-1, 2, 0)}, 1)},
         {"a height of -1", fuzz::make_sprite_file({frame_of(2, -1, 0)}, 1)},
         {"-1 x -1 (65535 x 65535 unsigned)", fuzz::make_sprite_file({frame_of(-1, -1, 0)}, 1)},
         {"32767 x 32767", fuzz::make_sprite_file({frame_of(32767, 32767, 70000)}, 1)},
-        {"256 x 256 = 65536 pixels, all present", fuzz::make_sprite_file({frame_of(256, 256, 65536)}, 1)},
-        {"a second frame of -32768 x 1", fuzz::make_sprite_file({frame_of(2, 2, 4), frame_of(-32768, 1, 0)}, 2)},
+        {"256 x 256 = 65536 pixels, all present",
+         fuzz::make_sprite_file({frame_of(256, 256, 65536)}, 1)},
+        {"a second frame of -32768 x 1",
+         fuzz::make_sprite_file({frame_of(2, 2, 4), frame_of(-32768, 1, 0)}, 2)},
         {"the magic in another letter case", wrong_case},
         {"a count larger than the frames the file holds", with16(two, 18, 3)},
     };
@@ -359,7 +382,8 @@ TEST_F(BadSpriteFileTest, AFileCutAtAnyByteIsRefusedWithTheFrameTableUnchanged) 
     // Through the L command's loader too, for a few of them on the disk.
     headless_test::TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    for (size_t n : {size_t{0}, size_t{12}, size_t{13}, size_t{19}, size_t{20}, size_t{35}, two.size() - 1}) {
+    for (size_t n :
+         {size_t{0}, size_t{12}, size_t{13}, size_t{19}, size_t{20}, size_t{35}, two.size() - 1}) {
         const Bytes part = cut(two, n);
         headless_test::write_text_file(dir.file("cut.spr"), std::string(part.begin(), part.end()));
         EXPECT_EQ(files::load_sprite(dir.file("cut.spr").c_str()), -2) << "cut at " << n;
@@ -387,7 +411,8 @@ TEST_F(BadSpriteFileTest, OddButValidSizesLoad) {
     for (const Case& c : cases) {
         const size_t pixels = static_cast<size_t>(c.width) * static_cast<size_t>(c.height);
         const fuzz::SampleFrame f = frame_of(c.width, c.height, pixels);
-        ASSERT_EQ(files::decode_sprite(fuzz::make_sprite_file({f, frame_of(2, 2, 4)}, 2)), 0) << c.what;
+        ASSERT_EQ(files::decode_sprite(fuzz::make_sprite_file({f, frame_of(2, 2, 4)}, 2)), 0)
+            << c.what;
         EXPECT_EQ(sprite::frame_count, 2) << c.what;
         EXPECT_EQ(sprite::current_frame, 0) << c.what;
         EXPECT_EQ(sprite::frame_records[0].width, c.width) << c.what;
@@ -421,8 +446,10 @@ TEST(BadInputsTest, RawImagesOfNegativeOrTooLargeSizesAreRefusedAndShortOnesEndI
         {"32768 pixels (128 x 256)", fuzz::make_raw_image(128, 256, 32768), false, 0, 0, {}},
         {"32767 x 2", fuzz::make_raw_image(32767, 2, 100), false, 0, 0, {}},
         {"32767 x 32767", fuzz::make_raw_image(32767, 32767, 100), false, 0, 0, {}},
-        {"32767 pixels (32767 x 1)", fuzz::make_raw_image(32767, 1, 32767), true, 32767, 1, ramp(32767)},
-        {"3 x 2 with 4 of its 6 pixels", fuzz::make_raw_image(3, 2, 4), true, 3, 2, joined({ramp(4), Bytes(2, 0)})},
+        {"32767 pixels (32767 x 1)", fuzz::make_raw_image(32767, 1, 32767), true, 32767, 1,
+         ramp(32767)},
+        {"3 x 2 with 4 of its 6 pixels", fuzz::make_raw_image(3, 2, 4), true, 3, 2,
+         joined({ramp(4), Bytes(2, 0)})},
         {"3 x 2 with its header only", fuzz::make_raw_image(3, 2, 0), true, 3, 2, Bytes(6, 0)},
         {"0 x 5: nothing to draw", fuzz::make_raw_image(0, 5, 3), true, 0, 5, {}},
         {"extra bytes after the pixels", fuzz::make_raw_image(2, 2, 9), true, 2, 2, ramp(4)},
@@ -453,7 +480,8 @@ TEST(BadInputsTest, LoadRawImageOfAMissingOrRefusedFileLeavesTheSlot) {
     headless_test::TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     const Bytes negative = fuzz::make_raw_image(-5, 5, 0);
-    headless_test::write_text_file(dir.file("neg.tvn"), std::string(negative.begin(), negative.end()));
+    headless_test::write_text_file(dir.file("neg.tvn"),
+                                   std::string(negative.begin(), negative.end()));
     files::release_intro_images();
     files::load_raw_image(dir.file("missing.tvn").c_str(), 2);
     files::load_raw_image(dir.file("neg.tvn").c_str(), 2);

@@ -1,13 +1,13 @@
 // tests/canvas_test.cpp -- clipping of the transparent copy, the filled rectangle, the outline
 // and the crosshair: which pixels a user sees when shapes lie partly or wholly off the canvas.
+#include "gfx/canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <utility>
 #include <vector>
-
-#include "gfx/canvas.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ std::set<Pixel> rect_pixels(int x1, int y1, int x2, int y2) {
 }
 
 class CanvasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gfx::work_canvas = std::make_unique<hw::Canvas>();
         gfx::work_canvas->fill(0);
@@ -74,14 +74,16 @@ TEST_F(CanvasTest, BlitSkipsZeroAndTakesTheVisibleColumnsOfAWideImage) {
     // Given a 400-wide image whose column c holds c % 251 + 1, with one transparent pixel.
     std::vector<uint8_t> image(400 * 3);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 400; ++c) image[static_cast<size_t>(r * 400 + c)] = static_cast<uint8_t>(c % 251 + 1);
+        for (int c = 0; c < 400; ++c)
+            image[static_cast<size_t>(r * 400 + c)] = static_cast<uint8_t>(c % 251 + 1);
     image[1 * 400 + 60] = 0;
     hw::Canvas canvas{};
     canvas.fill(255);
     // When it is drawn at x = -50
     gfx::blit_transparent(-50, 5, 400, 3, canvas, image.data());
     // Then canvas columns 0..319 show image columns 50..369, and the 0 leaves the canvas as it was.
-    for (int x = 0; x < 320; ++x) EXPECT_EQ(canvas[static_cast<size_t>(5 * 320 + x)], (x + 50) % 251 + 1);
+    for (int x = 0; x < 320; ++x)
+        EXPECT_EQ(canvas[static_cast<size_t>(5 * 320 + x)], (x + 50) % 251 + 1);
     EXPECT_EQ(canvas[6 * 320 + 10], 255);
     EXPECT_EQ(canvas[6 * 320 + 11], (61 % 251) + 1);
     EXPECT_EQ(changed(canvas, 255).size(), 3u * 320u - 1u);
@@ -113,8 +115,14 @@ TEST_F(CanvasTest, FillRectComparesWithoutSign) {
 
 std::set<Pixel> edges(int x1, int y1, int x2, int y2) {
     std::set<Pixel> out;
-    for (int i = x1; i <= x2; ++i) { out.insert({i, y1}); out.insert({i, y2}); }
-    for (int j = y1; j <= y2; ++j) { out.insert({x1, j}); out.insert({x2, j}); }
+    for (int i = x1; i <= x2; ++i) {
+        out.insert({i, y1});
+        out.insert({i, y2});
+    }
+    for (int j = y1; j <= y2; ++j) {
+        out.insert({x1, j});
+        out.insert({x2, j});
+    }
     std::set<Pixel> on;
     for (const auto& p : out)
         if (p.first >= 0 && p.first < 320 && p.second >= 0 && p.second < 200) on.insert(p);
@@ -124,26 +132,39 @@ std::set<Pixel> edges(int x1, int y1, int x2, int y2) {
 TEST_F(CanvasTest, DrawRectDrawsTheEdgesThatLieOnTheCanvas) {
     const std::vector<FillCase> cases = {
         {"ordinary", 10, 10, 20, 15, edges(10, 10, 20, 15)},
-        {"x2 < x1: only vertical edges", 10, 10, 5, 20, [] {
+        {"x2 < x1: only vertical edges", 10, 10, 5, 20,
+         [] {
              std::set<Pixel> s;
-             for (int j = 10; j <= 20; ++j) { s.insert({10, j}); s.insert({5, j}); }
+             for (int j = 10; j <= 20; ++j) {
+                 s.insert({10, j});
+                 s.insert({5, j});
+             }
              return s;
          }()},
-        {"y2 < y1: only horizontal edges", 10, 10, 20, 5, [] {
+        {"y2 < y1: only horizontal edges", 10, 10, 20, 5,
+         [] {
              std::set<Pixel> s;
-             for (int i = 10; i <= 20; ++i) { s.insert({i, 10}); s.insert({i, 5}); }
+             for (int i = 10; i <= 20; ++i) {
+                 s.insert({i, 10});
+                 s.insert({i, 5});
+             }
              return s;
          }()},
         {"both reversed: nothing", 20, 20, 10, 10, {}},
-        {"partly off: top and left edges", 300, 190, 400, 250, [] {
+        {"partly off: top and left edges", 300, 190, 400, 250,
+         [] {
              std::set<Pixel> s;
              for (int i = 300; i <= 319; ++i) s.insert({i, 190});
              for (int j = 190; j <= 199; ++j) s.insert({300, j});
              return s;
          }()},
-        {"x2 = 32767 ends", 0, 0, 32767, 5, [] {
+        {"x2 = 32767 ends", 0, 0, 32767, 5,
+         [] {
              std::set<Pixel> s;
-             for (int i = 0; i <= 319; ++i) { s.insert({i, 0}); s.insert({i, 5}); }
+             for (int i = 0; i <= 319; ++i) {
+                 s.insert({i, 0});
+                 s.insert({i, 5});
+             }
              for (int j = 0; j <= 5; ++j) s.insert({0, j});
              return s;
          }()},
@@ -158,9 +179,16 @@ TEST_F(CanvasTest, DrawRectDrawsTheEdgesThatLieOnTheCanvas) {
 }
 
 TEST_F(CanvasTest, CrosshairLeavesOutALineOffTheCanvas) {
-    struct Case { int x, y; size_t pixels; bool row; bool column; };
+    struct Case {
+        int x, y;
+        size_t pixels;
+        bool row;
+        bool column;
+    };
     const std::vector<Case> cases = {
-        {-3, 50, 320, true, false}, {100, 203, 200, false, true}, {325, 210, 0, false, false},
+        {-3, 50, 320, true, false},
+        {100, 203, 200, false, true},
+        {325, 210, 0, false, false},
         {100, 50, 519, true, true},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,13 @@
 // tests/capture_mode_test.cpp -- capture mode's tick: the arrow step rule at the canvas edges,
 // speed and step keys, the box's state machine, the cursor, the status line and leaving the mode.
+#include "editor/capture_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/move.h"
 #include "hw/keyboard.h"
@@ -27,7 +28,7 @@ using hw::key_pressed;
 namespace scan = hw::scan;
 
 class CaptureModeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { editor_test::reset_editor_state(); }
 
     // One tick; returns its result and keeps the texts it printed.
@@ -78,8 +79,12 @@ TEST_F(CaptureModeTest, ArrowStepRuleCases) {
         {"Right held at 319 does nothing", 0, 5, 319, {scan::kRight}, 319},
         {"Left held at 0 does nothing", 0, 1, 0, {scan::kLeft}, 0},
         {"Left and Right held both act", 0, 3, 100, {scan::kLeft, scan::kRight}, 100},
-        {"Left and Right held at 2: Left passes 0, so Right still acts", 0, 3, 2,
-         {scan::kLeft, scan::kRight}, 2},
+        {"Left and Right held at 2: Left passes 0, so Right still acts",
+         0,
+         3,
+         2,
+         {scan::kLeft, scan::kRight},
+         2},
         {"held arrows do nothing in one-pixel step", 1, 3, 100, {scan::kLeft}, 100},
     };
     for (const Case& c : cases) {
@@ -125,7 +130,9 @@ TEST_F(CaptureModeTest, SpeedKeysStayWithinOneToFiveAndAreConsumed) {
         int16_t expected;
     };
     const Case cases[] = {
-        {3, scan::kEquals, 3, 5}, {5, scan::kEquals, 1, 5}, {1, scan::kMinus, 1, 1},
+        {3, scan::kEquals, 3, 5},
+        {5, scan::kEquals, 1, 5},
+        {1, scan::kMinus, 1, 1},
         {3, scan::kMinus, 1, 2},
     };
     for (const Case& c : cases) {
@@ -281,10 +288,9 @@ TEST_F(CaptureModeTest, AltXComesBeforeF10) {
 }
 
 TEST_F(CaptureModeTest, F10ClearsExactlyItsThirteenLatches) {
-    const std::vector<uint8_t> cleared = {scan::kF10,  scan::kSpace, scan::kEnter, scan::kEsc,
-                                          scan::kTab,  scan::kF8,    scan::kF5,    scan::kUp,
-                                          scan::kDown, scan::kRight, scan::kLeft,  scan::kInsert,
-                                          scan::kDelete};
+    const std::vector<uint8_t> cleared = {
+        scan::kF10, scan::kSpace, scan::kEnter, scan::kEsc,  scan::kTab,    scan::kF8,    scan::kF5,
+        scan::kUp,  scan::kDown,  scan::kRight, scan::kLeft, scan::kInsert, scan::kDelete};
     // Given every key latched
     key_pressed.fill(1);
     // When a tick runs
@@ -362,11 +368,13 @@ TEST_F(CaptureModeTest, F1ShowsHelpAndDropsAnF1PressedMeanwhile) {
     key_pressed[scan::kF1] = 1;
     editor_test::begin_script("wait 100\ntap F1\nwait 100\ntap Esc");
     ASSERT_NO_THROW(tick());
-    EXPECT_TRUE(editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
+    EXPECT_TRUE(
+        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
     EXPECT_EQ(key_pressed[scan::kF1], 0);
     // When the next tick runs, no help is shown
     ASSERT_NO_THROW(tick());
-    EXPECT_FALSE(editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
+    EXPECT_FALSE(
+        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
 }
 
 TEST_F(CaptureModeTest, RunsAtTwelveClockTicksATick) {

@@ -1,13 +1,14 @@
 // tests/capture_test.cpp -- capturing the box on the background picture into the current frame:
 // the pixels and record it gives, the overwrite question, the confirmation screen, and boxes that
 // are reversed or reach off the canvas.
+#include "sprite/capture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "editor/capture_mode.h"
 #include "gfx/canvas.h"
-#include "sprite/capture.h"
 #include "sprite/frame_table.h"
 #include "tests/headless_test_support.h"
 #include "tests/sprite_test_support.h"
@@ -24,17 +25,20 @@ constexpr const char* kDismiss = "wait 300\ntap Space\n";
 constexpr const char* kYesThenDismiss = "wait 300\ntap Y\nwait 300\ntap Space\n";
 constexpr const char* kNo = "wait 300\ntap N\n";
 
-uint8_t background_pixel(int x, int y) { return static_cast<uint8_t>(x * 3 + y * 5); }
+uint8_t background_pixel(int x, int y) {
+    return static_cast<uint8_t>(x * 3 + y * 5);
+}
 
 class CaptureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sprite_test::reset_program_state();
         gfx::work_canvas = std::make_unique<hw::Canvas>();
         gfx::background_canvas = std::make_unique<hw::Canvas>();
         // Colour 0 appears in it too (x * 3 + y * 5 is a multiple of 256 now and then).
         for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 320; ++x) (*gfx::background_canvas)[y * 320 + x] = background_pixel(x, y);
+            for (int x = 0; x < 320; ++x)
+                (*gfx::background_canvas)[y * 320 + x] = background_pixel(x, y);
         }
     }
     void TearDown() override {
@@ -164,7 +168,8 @@ TEST_F(CaptureTest, BoxesAreTakenInOrderAndClippedToTheCanvas) {
         const int16_t w = static_cast<int16_t>(c.cx2 - c.cx1 + 1);
         const int16_t h = static_cast<int16_t>(c.cy2 - c.cy1 + 1);
         EXPECT_EQ(sprite::frame_records[0],
-                  (FrameRecord{0, 0, w, h, 0, 0, static_cast<int16_t>(w - 1), static_cast<int16_t>(h - 1)}))
+                  (FrameRecord{0, 0, w, h, 0, 0, static_cast<int16_t>(w - 1),
+                               static_cast<int16_t>(h - 1)}))
             << c.what;
         EXPECT_EQ(sprite::frame_blocks[0], box_pixels(c.cx1, c.cy1, c.cx2, c.cy2)) << c.what;
         EXPECT_TRUE(sprite::frame_table_valid()) << c.what;

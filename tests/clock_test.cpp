@@ -1,10 +1,11 @@
 // tests/clock_test.cpp -- the 256 Hz count and frame pacing, on the headless backend's virtual
 // clock (time passes only while the program waits).
+#include "hw/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "hw/clock.h"
 #include "hw/platform.h"
 #include "hw/sound.h"
 #include "platform/headless/headless.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr uint64_t kTickUs = 3906;  // 1/256 s is 3906.25 us
 
 class ClockTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_clock();
         headless::RunOptions options;
@@ -46,8 +47,8 @@ TEST_F(ClockTest, RateCodesGiveTheChipsFrequencies) {
         int16_t rate;
         uint32_t ticks_a_second;
     };
-    const Case cases[] = {{1, 256}, {2, 128}, {3, 8192}, {6, 1024}, {8, 256}, {15, 2}, {0, 0},
-                          {16, 0}, {-1, 0}};
+    const Case cases[] = {{1, 256}, {2, 128}, {3, 8192}, {6, 1024}, {8, 256},
+                          {15, 2},  {0, 0},   {16, 0},   {-1, 0}};
     for (const Case& c : cases) {
         hw::reset_clock();
         hw::start_clock(c.rate);

@@ -1,12 +1,13 @@
 // tests/edit_mode_test.cpp -- edit mode's tick: the frame at the anchor over its background
 // colour, the five move routines and their guards, the blinking overlay, the info line.
+#include "editor/edit_mode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "editor/capture_mode.h"
-#include "editor/edit_mode.h"
 #include "editor/move.h"
 #include "hw/keyboard.h"
 #include "sprite/frame_table.h"
@@ -25,7 +26,7 @@ using hw::key_pressed;
 namespace scan = hw::scan;
 
 class EditModeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { editor_test::reset_editor_state(); }
 
     int tick() {
@@ -87,24 +88,69 @@ TEST_F(EditModeTest, FrameFieldRoutines) {
         int16_t expected_anchor;
     };
     const Case cases[] = {
-        {"1 and Left at anchor x 0 leaves rx", 0, 0, {scan::k1, scan::kLeft}, {},
-         {0, 0, 4, 3, 0, 0, 3, 2}, 0},
-        {"1 and Right at anchor x 0 moves rx", 0, 0, {scan::k1, scan::kRight}, {},
-         {3, 0, 4, 3, 0, 0, 3, 2}, 0},
-        {"1 and Down moves ry, not the anchor", 0, 50, {scan::k1, scan::kDown}, {},
-         {0, 3, 4, 3, 0, 0, 3, 2}, 50},
-        {"2 moves the whole hit box", 0, 50, {scan::k2, scan::kUp}, {},
-         {0, 0, 4, 3, 0, -3, 3, -1}, 50},
-        {"2 and 3 held: Left moves hx1 twice and hx2 once", 0, 50,
-         {scan::k2, scan::k3, scan::kLeft}, {}, {0, 0, 4, 3, -6, 0, 0, 2}, 50},
-        {"4 moves the second corner", 0, 50, {scan::k4, scan::kRight}, {},
-         {0, 0, 4, 3, 0, 0, 6, 2}, 50},
-        {"1 and 2 held: Left moves both", 0, 50, {scan::k1, scan::k2, scan::kLeft}, {},
-         {-3, 0, 4, 3, -3, 0, 0, 2}, 50},
-        {"one-pixel step: the first routine takes the press", 1, 50, {scan::k1, scan::k2},
-         {scan::kLeft}, {-1, 0, 4, 3, 0, 0, 3, 2}, 50},
-        {"no digit held: the anchor moves, the frame stays", 0, 50, {scan::kLeft}, {},
-         {0, 0, 4, 3, 0, 0, 3, 2}, 47},
+        {"1 and Left at anchor x 0 leaves rx",
+         0,
+         0,
+         {scan::k1, scan::kLeft},
+         {},
+         {0, 0, 4, 3, 0, 0, 3, 2},
+         0},
+        {"1 and Right at anchor x 0 moves rx",
+         0,
+         0,
+         {scan::k1, scan::kRight},
+         {},
+         {3, 0, 4, 3, 0, 0, 3, 2},
+         0},
+        {"1 and Down moves ry, not the anchor",
+         0,
+         50,
+         {scan::k1, scan::kDown},
+         {},
+         {0, 3, 4, 3, 0, 0, 3, 2},
+         50},
+        {"2 moves the whole hit box",
+         0,
+         50,
+         {scan::k2, scan::kUp},
+         {},
+         {0, 0, 4, 3, 0, -3, 3, -1},
+         50},
+        {"2 and 3 held: Left moves hx1 twice and hx2 once",
+         0,
+         50,
+         {scan::k2, scan::k3, scan::kLeft},
+         {},
+         {0, 0, 4, 3, -6, 0, 0, 2},
+         50},
+        {"4 moves the second corner",
+         0,
+         50,
+         {scan::k4, scan::kRight},
+         {},
+         {0, 0, 4, 3, 0, 0, 6, 2},
+         50},
+        {"1 and 2 held: Left moves both",
+         0,
+         50,
+         {scan::k1, scan::k2, scan::kLeft},
+         {},
+         {-3, 0, 4, 3, -3, 0, 0, 2},
+         50},
+        {"one-pixel step: the first routine takes the press",
+         1,
+         50,
+         {scan::k1, scan::k2},
+         {scan::kLeft},
+         {-1, 0, 4, 3, 0, 0, 3, 2},
+         50},
+        {"no digit held: the anchor moves, the frame stays",
+         0,
+         50,
+         {scan::kLeft},
+         {},
+         {0, 0, 4, 3, 0, 0, 3, 2},
+         47},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,8 +260,8 @@ TEST_F(EditModeTest, AltXComesBeforeF10AndF10ClearsItsThirteen) {
     // F10 leaves; F3, F6 and Backspace stay latched for the other mode, F5 and F8 are dropped
     key_held.fill(0);
     key_pressed.fill(0);
-    for (uint8_t code : {scan::kF10, scan::kF3, scan::kF5, scan::kF6, scan::kF8,
-                         scan::kBackspace}) {
+    for (uint8_t code :
+         {scan::kF10, scan::kF3, scan::kF5, scan::kF6, scan::kF8, scan::kBackspace}) {
         key_pressed[code] = 1;
     }
     EXPECT_EQ(editor::run_edit_mode(), 1);

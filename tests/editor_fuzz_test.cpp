@@ -29,7 +29,8 @@ TEST(EditorFuzzTest, RandomKeyStreamsKeepEveryInvariantAfterEveryTick) {
         // Given a random key stream of some virtual minutes,
         const std::string script = fuzz::random_key_script(seed, kSessionMs);
         // when the editor runs on it tick by tick,
-        const fuzz::EditorFuzzResult r = fuzz::run_editor_script(script, (dir.path / "scratch").string());
+        const fuzz::EditorFuzzResult r =
+            fuzz::run_editor_script(script, (dir.path / "scratch").string());
         // then every check held after every tick, and the run ended normally.
         ASSERT_EQ(r.failure, "") << "seed " << seed << " (replay: editor_fuzz --seed " << seed
                                  << " --session-minutes 4)";
@@ -41,11 +42,12 @@ TEST(EditorFuzzTest, RandomKeyStreamsKeepEveryInvariantAfterEveryTick) {
         if (r.exit_status == 0) ++ended_by_alt_x;
         for (const auto& [message, count] : r.messages) seen[message] += count;
     }
-    std::printf("editor fuzz: %d sessions from seed %u, %.1f virtual minutes, %llu key events, %llu ticks "
-                "(%llu in edit mode)\n",
-                kSessions, kFirstSeed, static_cast<double>(virtual_us) / 60e6,
-                static_cast<unsigned long long>(key_events), static_cast<unsigned long long>(ticks),
-                static_cast<unsigned long long>(edit_ticks));
+    std::printf(
+        "editor fuzz: %d sessions from seed %u, %.1f virtual minutes, %llu key events, %llu ticks "
+        "(%llu in edit mode)\n",
+        kSessions, kFirstSeed, static_cast<double>(virtual_us) / 60e6,
+        static_cast<unsigned long long>(key_events), static_cast<unsigned long long>(ticks),
+        static_cast<unsigned long long>(edit_ticks));
     RecordProperty("virtual_minutes", std::to_string(virtual_us / 60'000'000));
     RecordProperty("key_events", std::to_string(key_events));
 
@@ -53,7 +55,8 @@ TEST(EditorFuzzTest, RandomKeyStreamsKeepEveryInvariantAfterEveryTick) {
     EXPECT_GT(edit_ticks, 0u);
     EXPECT_GT(ticks - edit_ticks, 0u);
     for (size_t i = 0; i < fuzz::kEditorMessageCount; ++i) {
-        EXPECT_GT(seen[fuzz::kEditorMessages[i]], 0) << "no run showed \"" << fuzz::kEditorMessages[i] << "\"";
+        EXPECT_GT(seen[fuzz::kEditorMessages[i]], 0)
+            << "no run showed \"" << fuzz::kEditorMessages[i] << "\"";
     }
 }
 

@@ -95,9 +95,13 @@ inline double time_of(const std::string& event) {
     return -1;
 }
 
-inline size_t trace_size() { return headless::trace_text().size(); }
+inline size_t trace_size() {
+    return headless::trace_text().size();
+}
 
-inline uint8_t screen_at(int x, int y) { return hw::screen[static_cast<size_t>(y * 320 + x)]; }
+inline uint8_t screen_at(int x, int y) {
+    return hw::screen[static_cast<size_t>(y * 320 + x)];
+}
 inline uint8_t work_at(int x, int y) {
     return (*gfx::work_canvas)[static_cast<size_t>(y * 320 + x)];
 }

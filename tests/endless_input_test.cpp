@@ -32,16 +32,19 @@ TEST(EndlessInputTest, F3WithTheNameOfAnEndlessDeviceLeavesTheEditorRunning) {
     if (!std::filesystem::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero here";
     headless_test::TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    headless_test::write_text_file(dir.file("keys.txt"),
-                                   "wait 500\ntap Space\nwait 500\ntap F3\nwait 300\ntype \"/dev/zero\"\n"
-                                   "tap Enter\nwait 1000\ndown Alt\ndown X\nwait 300\n");
+    headless_test::write_text_file(
+        dir.file("keys.txt"),
+        "wait 500\ntap Space\nwait 500\ntap F3\nwait 300\ntype \"/dev/zero\"\n"
+        "tap Enter\nwait 1000\ndown Alt\ndown X\nwait 300\n");
     // 2 GB of address space: far more than the editor needs, far less than /dev/zero offers.
-    const std::string command = "cd '" + dir.path.string() + "' && ulimit -v 2000000 && '" FERNLEAF_HEADLESS_EXE
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && ulimit -v 2000000 && '" FERNLEAF_HEADLESS_EXE
                                 "' keys.txt >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << headless_test::read_text_file(dir.file("err.txt"));
     EXPECT_EQ(WEXITSTATUS(status), 0) << headless_test::read_text_file(dir.file("err.txt"));
-    EXPECT_NE(headless_test::read_text_file(dir.file("out.txt")).find("Thanks for using!!"), std::string::npos);
+    EXPECT_NE(headless_test::read_text_file(dir.file("out.txt")).find("Thanks for using!!"),
+              std::string::npos);
 }
 
 }  // namespace

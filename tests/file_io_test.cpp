@@ -1,9 +1,10 @@
 // tests/file_io_test.cpp -- whole-file reads and the replace-in-one-step behind every save.
+#include "files/file_io.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "files/file_io.h"
 #include "tests/headless_test_support.h"
 
 namespace {
@@ -23,7 +24,7 @@ Bytes read_back(const std::string& path) {
 }
 
 class FileIoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         files::injected_save_failure.reset();
         ASSERT_FALSE(dir.path.empty());
@@ -31,7 +32,8 @@ protected:
     void TearDown() override { files::injected_save_failure.reset(); }
 
     size_t entries() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()));
     }
 
     headless_test::TempDir dir;
@@ -59,8 +61,8 @@ TEST_F(FileIoTest, ReplaceFileWritesOrReplacesAndLeavesNothingElse) {
     EXPECT_EQ(read_back(dir.file("out")), some_bytes(10));
     // A longer file replaced by a shorter one keeps nothing of the old
     headless_test::write_text_file(dir.file("old"), std::string(5000, 'x'));
-    fs::permissions(dir.file("old"), fs::perms::owner_read | fs::perms::owner_write |
-                                         fs::perms::group_read);
+    fs::permissions(dir.file("old"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(files::replace_file(dir.file("old").c_str(), some_bytes(3)));
     EXPECT_EQ(read_back(dir.file("old")), some_bytes(3));
     // The replaced file keeps its permissions

@@ -1,9 +1,10 @@
 // tests/frame_commands_test.cpp -- add, page, new, delete and insert, answered through scripted
 // key presses on the headless backend.
+#include "sprite/frame_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "hw/keyboard.h"
-#include "sprite/frame_commands.h"
 #include "sprite/frame_table.h"
 #include "tests/sprite_test_support.h"
 
@@ -23,7 +24,7 @@ constexpr const char* kAnswerYes = "wait 200\ntap Y\n";
 constexpr const char* kAnswerNo = "wait 200\ntap N\n";
 
 class FrameCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sprite_test::reset_program_state();
         begin_script("");
@@ -89,7 +90,10 @@ TEST_F(FrameCommandsTest, DeleteOrInsertAnsweredNoChangesNothingAndClearsItsLatc
         begin_script(kAnswerNo);
         key_pressed[key] = 1;
         key_pressed[scan::kEsc] = 1;
-        if (key == scan::kDelete) sprite::delete_frame(); else sprite::insert_frame();
+        if (key == scan::kDelete)
+            sprite::delete_frame();
+        else
+            sprite::insert_frame();
         EXPECT_EQ(snapshot(), before) << int{key};
         EXPECT_EQ(key_pressed[key], 0) << int{key};
         EXPECT_EQ(key_pressed[scan::kEsc], 0) << int{key};
@@ -153,7 +157,10 @@ TEST_F(FrameCommandsTest, DeleteOrInsertWithoutMemoryForAMoveLeavesTheSpriteAsIt
         begin_script(kAnswerYes);
         key_pressed[c.key] = 1;
         sprite::allocation_failure_countdown = c.failing_move;
-        if (c.key == scan::kDelete) sprite::delete_frame(); else sprite::insert_frame();
+        if (c.key == scan::kDelete)
+            sprite::delete_frame();
+        else
+            sprite::insert_frame();
         EXPECT_EQ(snapshot(), before) << int{c.key} << " move " << c.failing_move;
         EXPECT_EQ(key_pressed[c.key], 0);
         EXPECT_TRUE(traced("tone 1000"));  // the error beep tells of it

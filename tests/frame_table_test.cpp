@@ -1,8 +1,9 @@
 // tests/frame_table_test.cpp -- the frame table: its start, the two slot operations and the
 // invariant check.
+#include "sprite/frame_table.h"
+
 #include <gtest/gtest.h>
 
-#include "sprite/frame_table.h"
 #include "tests/sprite_test_support.h"
 
 namespace {
@@ -12,7 +13,7 @@ using sprite_test::give_image;
 using sprite_test::snapshot;
 
 class FrameTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { sprite::reset_frame_table(); }
     void TearDown() override { sprite::reset_frame_table(); }
 };
@@ -100,8 +101,7 @@ TEST_F(FrameTableTest, ValidityCheckFindsEachBrokenInvariant) {
         {"current at the count", [] { sprite::current_frame = 2; }},
         {"current negative", [] { sprite::current_frame = -1; }},
         {"image past the count", [] { give_image(2, 2, 2, 1); }},
-        {"block larger than its record",
-         [] { sprite::frame_records[0].width = 1; }},
+        {"block larger than its record", [] { sprite::frame_records[0].width = 1; }},
         {"image with width 0",
          [] {
              sprite::frame_records[0].width = 0;

@@ -24,8 +24,9 @@ struct RunResult {
 // Runs the runner in `dir` with `args` (already quoted for the shell where needed).
 RunResult run_runner(const headless_test::TempDir& dir, const std::string& args) {
     RunResult result;
-    const std::string command = "cd '" + dir.path.string() + "' && exec '" FERNLEAF_HEADLESS_EXE
-                                "' " + args + " 2>'" + dir.file("stderr.txt") + "'";
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && exec '" FERNLEAF_HEADLESS_EXE "' " + args + " 2>'" +
+                                dir.file("stderr.txt") + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
@@ -62,7 +63,8 @@ TEST(HeadlessRunner, AltXEndsTheRunWithOnlyTheBannerOnStandardOutput) {
 
 TEST(HeadlessRunner, SwitchesModesBackAndForthThenQuits) {
     headless_test::TempDir dir;
-    const std::string script = std::string(kPastIntro) + "tap F10\nwait 500\ntap F10\nwait 500\n" + kAltX;
+    const std::string script =
+        std::string(kPastIntro) + "tap F10\nwait 500\ntap F10\nwait 500\n" + kAltX;
     const RunResult first = run_script(dir, script, "--trace first.txt");
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, banner());
@@ -93,8 +95,8 @@ TEST(HeadlessRunner, AShotIsThePictureOnDisplayAsAPalettePng) {
     headless_test::TempDir dir;
     std::filesystem::create_directory(dir.path / "shots");
     // No intro files here: the intro shows colour 0 in the mode's own palette.
-    const RunResult run =
-        run_script(dir, std::string("wait 300\nshot intro\n") + kPastIntro + kAltX, "--shots shots");
+    const RunResult run = run_script(
+        dir, std::string("wait 300\nshot intro\n") + kPastIntro + kAltX, "--shots shots");
     EXPECT_EQ(run.status, 0) << run.err;
     const headless_test::PngImage image = headless_test::read_png(dir.file("shots/intro.png"));
     ASSERT_TRUE(image.ok);

@@ -25,7 +25,9 @@ struct Expected {
     std::string shot;
 };
 
-Expected key_at(uint64_t at_us, uint8_t byte) { return {at_us, byte, {}}; }
+Expected key_at(uint64_t at_us, uint8_t byte) {
+    return {at_us, byte, {}};
+}
 
 struct ParseCase {
     const char* what;
@@ -38,37 +40,55 @@ TEST(HeadlessScript, ReadsEachCommandIntoTimedActions) {
     constexpr uint8_t kUp = 0x80;
     const ParseCase cases[] = {
         {"wait only moves time", "wait 250\nwait 0\n", {}, 250'000},
-        {"down and up, names in any case", "DOWN Alt\nwait 5\nup aLT",
-         {key_at(0, 56), key_at(5'000, 56 | kUp)}, 5'000},
-        {"tap holds 100 ms by default", "tap F10", {key_at(0, 68), key_at(100'000, 68 | kUp)},
+        {"down and up, names in any case",
+         "DOWN Alt\nwait 5\nup aLT",
+         {key_at(0, 56), key_at(5'000, 56 | kUp)},
+         5'000},
+        {"tap holds 100 ms by default",
+         "tap F10",
+         {key_at(0, 68), key_at(100'000, 68 | kUp)},
          100'000},
-        {"tap with its own time", "wait 1\ntap Enter 40",
-         {key_at(1'000, 28), key_at(41'000, 28 | kUp)}, 41'000},
-        {"scan codes by number, hex or decimal", "down code:0x1C\nup CODE:28\ndown code:0X7f",
-         {key_at(0, 28), key_at(0, 28 | kUp), key_at(0, 127)}, 0},
-        {"the codes of the far keys", "down F11\ndown F12\ndown Home\ndown End\ndown PgUp\ndown Delete",
+        {"tap with its own time",
+         "wait 1\ntap Enter 40",
+         {key_at(1'000, 28), key_at(41'000, 28 | kUp)},
+         41'000},
+        {"scan codes by number, hex or decimal",
+         "down code:0x1C\nup CODE:28\ndown code:0X7f",
+         {key_at(0, 28), key_at(0, 28 | kUp), key_at(0, 127)},
+         0},
+        {"the codes of the far keys",
+         "down F11\ndown F12\ndown Home\ndown End\ndown PgUp\ndown Delete",
          {key_at(0, 87), key_at(0, 88), key_at(0, 71), key_at(0, 79), key_at(0, 73), key_at(0, 83)},
          0},
-        {"digits and punctuation keys", "down 1\ndown 0\ndown Minus\ndown Equals\ndown RShift",
-         {key_at(0, 2), key_at(0, 11), key_at(0, 12), key_at(0, 13), key_at(0, 54)}, 0},
-        {"comments, blank lines, CRLF", "  # a comment\r\n\r\n\tWAIT 10 # later\r\nDown Esc#x\r\n",
-         {key_at(10'000, 1)}, 10'000},
-        {"shot at the time reached", "wait 7\nshot first # the start", {{7'000, 0, "first"}},
+        {"digits and punctuation keys",
+         "down 1\ndown 0\ndown Minus\ndown Equals\ndown RShift",
+         {key_at(0, 2), key_at(0, 11), key_at(0, 12), key_at(0, 13), key_at(0, 54)},
+         0},
+        {"comments, blank lines, CRLF",
+         "  # a comment\r\n\r\n\tWAIT 10 # later\r\nDown Esc#x\r\n",
+         {key_at(10'000, 1)},
+         10'000},
+        {"shot at the time reached",
+         "wait 7\nshot first # the start",
+         {{7'000, 0, "first"}},
          7'000},
-        {"type: 30 ms down, 30 ms up", "type \"ab\"",
+        {"type: 30 ms down, 30 ms up",
+         "type \"ab\"",
          {key_at(0, 30), key_at(30'000, 30 | kUp), key_at(60'000, 48), key_at(90'000, 48 | kUp)},
          120'000},
-        {"type holds LShift around a capital", "type \"aB\"",
+        {"type holds LShift around a capital",
+         "type \"aB\"",
          {key_at(0, 30), key_at(30'000, 30 | kUp), key_at(60'000, 42), key_at(60'000, 48),
           key_at(90'000, 48 | kUp), key_at(90'000, 42 | kUp)},
          120'000},
-        {"type: escapes, and # inside the quotes is text", "type \"\\\"\\\\#\" # comment",
+        {"type: escapes, and # inside the quotes is text",
+         "type \"\\\"\\\\#\" # comment",
          {key_at(0, 42), key_at(0, 40), key_at(30'000, 40 | kUp), key_at(30'000, 42 | kUp),
-          key_at(60'000, 43), key_at(90'000, 43 | kUp),
-          key_at(120'000, 42), key_at(120'000, 4), key_at(150'000, 4 | kUp),
-          key_at(150'000, 42 | kUp)},
+          key_at(60'000, 43), key_at(90'000, 43 | kUp), key_at(120'000, 42), key_at(120'000, 4),
+          key_at(150'000, 4 | kUp), key_at(150'000, 42 | kUp)},
          180'000},
-        {"type a space and a file name", "type \"x .\"",
+        {"type a space and a file name",
+         "type \"x .\"",
          {key_at(0, 45), key_at(30'000, 45 | kUp), key_at(60'000, 57), key_at(90'000, 57 | kUp),
           key_at(120'000, 52), key_at(150'000, 52 | kUp)},
          180'000},
@@ -128,12 +148,29 @@ TEST(HeadlessScript, TypesEveryPrintableCharacterWithTheKeyOfAUsKeyboard) {
 
 TEST(HeadlessScript, ABadLineIsNamedByItsNumber) {
     const char* const bad_lines[] = {
-        "wait",          "wait -5",         "wait 1.5",        "wait 10 20",
-        "wait 99999999999999999999",        "down",            "down Foo",
-        "up code:128",   "down code:0x",    "down code:0x80",  "down code:",
-        "tap A x",       "tap A 5 6",       "type abc",        "type \"abc",
-        "type \"a\\n\"", "type \"\xc3\xa9\"", "type \"a\" b",  "type \"a\tb\"",
-        "jump 3",        "shot",            "shot a b",        "F10",
+        "wait",
+        "wait -5",
+        "wait 1.5",
+        "wait 10 20",
+        "wait 99999999999999999999",
+        "down",
+        "down Foo",
+        "up code:128",
+        "down code:0x",
+        "down code:0x80",
+        "down code:",
+        "tap A x",
+        "tap A 5 6",
+        "type abc",
+        "type \"abc",
+        "type \"a\\n\"",
+        "type \"\xc3\xa9\"",
+        "type \"a\" b",
+        "type \"a\tb\"",
+        "jump 3",
+        "shot",
+        "shot a b",
+        "F10",
     };
     for (const char* line : bad_lines) {
         SCOPED_TRACE(line);
@@ -147,7 +184,7 @@ TEST(HeadlessScript, ABadLineIsNamedByItsNumber) {
 
 // A run of the backend with the program's keyboard and display at their start.
 class HeadlessRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_keyboard();
         hw::reset_video();
@@ -203,8 +240,7 @@ TEST_F(HeadlessRun, KeysReachTheKeyArraysWhileTheHandlerIsInstalled) {
     EXPECT_EQ(hw::key_held[hw::scan::kX], 0);
     EXPECT_EQ(hw::key_pressed[hw::scan::kX], 1);
     EXPECT_EQ(hw::peek_typed_key(), 0);
-    EXPECT_EQ(headless::trace_text(),
-              "0.000 key down 56\n50.000 key down 45\n100.000 key up 45\n");
+    EXPECT_EQ(headless::trace_text(), "0.000 key down 56\n50.000 key down 45\n100.000 key up 45\n");
 }
 
 TEST_F(HeadlessRun, StopsTheProgramWhenTheScriptHasRunOutAndTheGraceIsOver) {
@@ -273,7 +309,8 @@ TEST_F(HeadlessRun, AShotWritesTheDisplayThroughTheDacAsAPalettePng) {
     headless_test::TempDir dir;
     options.shots_dir = dir.path.string();
     begin("wait 10\nshot picture\n");
-    for (int i = 0; i < 768; ++i) hw::dac[static_cast<std::size_t>(i)] = static_cast<uint8_t>((i * 7) % 64);
+    for (int i = 0; i < 768; ++i)
+        hw::dac[static_cast<std::size_t>(i)] = static_cast<uint8_t>((i * 7) % 64);
     for (int i = 0; i < hw::kCanvasBytes; ++i) {
         hw::screen[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i % 251);
     }

@@ -1,11 +1,12 @@
 // tests/help_test.cpp -- the three help pages: their text and rows, paging with ENTER and ESC,
 // and the screen put back afterwards.
+#include "editor/help.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "editor/help.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "hw/video.h"
@@ -18,13 +19,14 @@ using editor_test::text_event;
 using editor_test::texts_since;
 
 class HelpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { editor_test::reset_editor_state(); }
 };
 
 // What each page prints: header and entries from row 1 on, every one followed by "\n\n", then
 // the footer at row 25.
-std::vector<std::string> page_texts(const std::vector<std::string>& lines, const std::string& footer) {
+std::vector<std::string> page_texts(const std::vector<std::string>& lines,
+                                    const std::string& footer) {
     std::vector<std::string> texts;
     int row = 1;
     for (const std::string& line : lines) {
@@ -41,14 +43,14 @@ const std::vector<std::string> kPage1 = page_texts(
      "* 1 Dot Move        : TAB", "* Curser Speed Up   : +(=)", "* Curser Speed Down : -",
      "* Save Sprite       : S ", "* Load Sprite       : L ", "* Toggle Edit Mode  : F10"},
     "Press Enter-key for Next-Page.");
-const std::vector<std::string> kPage2 = page_texts(
-    {"      ======= HELP 2/3 =======", "* Load PCX            : F3 ",
-     "* Up Frame Number     : PgUp", "* Down Frame Number   : PgDn",
-     "* Delete a Frame      : Delete", "* Insert a Frame      : Insert",
-     "* Add a New Frame     : A", "* Move Relative(RXY)    : 1 + Arrow",
-     "* Move Hit-Box (HXY)    : 2 + Arrow", "* Move Hit-Box (HX1,Y1) : 3 + Arrow",
-     "* Move Hit-Box (HX2,Y2) : 4 + Arrow"},
-    "Press Enter-key for Next-Page");
+const std::vector<std::string> kPage2 =
+    page_texts({"      ======= HELP 2/3 =======", "* Load PCX            : F3 ",
+                "* Up Frame Number     : PgUp", "* Down Frame Number   : PgDn",
+                "* Delete a Frame      : Delete", "* Insert a Frame      : Insert",
+                "* Add a New Frame     : A", "* Move Relative(RXY)    : 1 + Arrow",
+                "* Move Hit-Box (HXY)    : 2 + Arrow", "* Move Hit-Box (HX1,Y1) : 3 + Arrow",
+                "* Move Hit-Box (HX2,Y2) : 4 + Arrow"},
+               "Press Enter-key for Next-Page");
 const std::vector<std::string> kPage3 = page_texts(
     {"      ======= HELP 3/3 =======", "* Save palette        : F5", "* Load palette        : F6",
      "* Sprite Info On/Off  : F8", "* Change BG Color     : BACK-SPACE",

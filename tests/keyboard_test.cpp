@@ -1,18 +1,18 @@
 // tests/keyboard_test.cpp -- the key arrays' make/break rules, the typed-key queue and its key
 // words, and the US layout.
+#include "hw/keyboard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "hw/keyboard.h"
 
 namespace {
 
 constexpr uint8_t kBreak = 0x80;
 
 class KeyboardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { hw::reset_keyboard(); }
 };
 
@@ -33,8 +33,11 @@ TEST_F(KeyboardTest, HandlerRulesForMakeAndBreakCodes) {
         {"fresh press latches", {hw::scan::kY}, hw::scan::kY, 1, 1},
         {"release keeps the latch", {hw::scan::kY, hw::scan::kY | kBreak}, hw::scan::kY, 0, 1},
         {"release of a never-seen key", {hw::scan::kEnter | kBreak}, hw::scan::kEnter, 0, 0},
-        {"press after release latches again", {hw::scan::kUp, hw::scan::kUp | kBreak,
-                                               hw::scan::kUp}, hw::scan::kUp, 1, 1},
+        {"press after release latches again",
+         {hw::scan::kUp, hw::scan::kUp | kBreak, hw::scan::kUp},
+         hw::scan::kUp,
+         1,
+         1},
         {"prefix byte 0xE0 only releases code 0x60", {0xE0, hw::scan::kUp}, hw::scan::kUp, 1, 1},
     };
     for (const Case& c : cases) {
@@ -157,7 +160,9 @@ TEST_F(KeyboardTest, KeyWordZeroPeeksAsFFFF) {
     EXPECT_EQ(hw::peek_typed_key(), 0);
 }
 
-TEST_F(KeyboardTest, ReadOfEmptyQueueGivesZero) { EXPECT_EQ(hw::read_typed_key(), 0); }
+TEST_F(KeyboardTest, ReadOfEmptyQueueGivesZero) {
+    EXPECT_EQ(hw::read_typed_key(), 0);
+}
 
 TEST_F(KeyboardTest, ResetEmptiesTheQueueAndRemovesTheHandler) {
     hw::deliver_key(hw::scan::kY, 'y');
@@ -174,26 +179,46 @@ TEST(UsLayoutTest, CharactersOfKeys) {
         uint8_t ascii;
     };
     const Case cases[] = {
-        {hw::scan::kEsc, false, 0x1B},      {hw::scan::k1, false, '1'},
-        {hw::scan::k1, true, '!'},          {11, false, '0'},
-        {11, true, ')'},                    {hw::scan::kMinus, false, '-'},
-        {hw::scan::kMinus, true, '_'},      {hw::scan::kEquals, true, '+'},
-        {hw::scan::kBackspace, false, 0x08}, {hw::scan::kTab, false, 0x09},
-        {16, false, 'q'},                   {hw::scan::kY, true, 'Y'},
-        {25, false, 'p'},                   {26, true, '{'},
-        {hw::scan::kEnter, false, 0x0D},    {hw::scan::kA, false, 'a'},
-        {hw::scan::kL, true, 'L'},          {39, true, ':'},
-        {40, false, '\''},                  {40, true, '"'},
-        {41, false, '`'},                   {43, false, '\\'},
-        {44, false, 'z'},                   {hw::scan::kN, true, 'N'},
-        {50, false, 'm'},                   {51, true, '<'},
-        {52, false, '.'},                   {53, false, '/'},
-        {53, true, '?'},                    {hw::scan::kSpace, false, ' '},
-        {hw::scan::kSpace, true, ' '},      {hw::scan::kCtrl, false, 0},
-        {hw::scan::kLShift, true, 0},       {hw::scan::kAlt, false, 0},
-        {hw::scan::kCapsLock, false, 0},    {hw::scan::kF1, false, 0},
-        {hw::scan::kF12, true, 0},          {hw::scan::kUp, false, 0},
-        {hw::scan::kDelete, false, 0},      {0x7F, false, 0},
+        {hw::scan::kEsc, false, 0x1B},
+        {hw::scan::k1, false, '1'},
+        {hw::scan::k1, true, '!'},
+        {11, false, '0'},
+        {11, true, ')'},
+        {hw::scan::kMinus, false, '-'},
+        {hw::scan::kMinus, true, '_'},
+        {hw::scan::kEquals, true, '+'},
+        {hw::scan::kBackspace, false, 0x08},
+        {hw::scan::kTab, false, 0x09},
+        {16, false, 'q'},
+        {hw::scan::kY, true, 'Y'},
+        {25, false, 'p'},
+        {26, true, '{'},
+        {hw::scan::kEnter, false, 0x0D},
+        {hw::scan::kA, false, 'a'},
+        {hw::scan::kL, true, 'L'},
+        {39, true, ':'},
+        {40, false, '\''},
+        {40, true, '"'},
+        {41, false, '`'},
+        {43, false, '\\'},
+        {44, false, 'z'},
+        {hw::scan::kN, true, 'N'},
+        {50, false, 'm'},
+        {51, true, '<'},
+        {52, false, '.'},
+        {53, false, '/'},
+        {53, true, '?'},
+        {hw::scan::kSpace, false, ' '},
+        {hw::scan::kSpace, true, ' '},
+        {hw::scan::kCtrl, false, 0},
+        {hw::scan::kLShift, true, 0},
+        {hw::scan::kAlt, false, 0},
+        {hw::scan::kCapsLock, false, 0},
+        {hw::scan::kF1, false, 0},
+        {hw::scan::kF12, true, 0},
+        {hw::scan::kUp, false, 0},
+        {hw::scan::kDelete, false, 0},
+        {0x7F, false, 0},
         {0xE0, false, 0},
     };
     for (const Case& c : cases) {

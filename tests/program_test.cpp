@@ -1,7 +1,6 @@
 // tests/program_test.cpp -- whole runs of the headless executable: start-up, both modes, the
 // switches between them, a capture placed in edit mode, and the farewell banner at the end.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -27,7 +26,8 @@ struct RunResult {
 // Runs the headless executable on `script` inside `dir`, which is its current directory.
 RunResult run_program(const TempDir& dir, const std::string& script) {
     write_text_file(dir.file("script.txt"), script);
-    const std::string command = "cd '" + dir.path.string() + "' && '" FERNLEAF_HEADLESS_EXE
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && '" FERNLEAF_HEADLESS_EXE
                                 "' --trace trace.txt --shots . script.txt > out.txt";
     RunResult result;
     const int raw = std::system(command.c_str());
@@ -87,7 +87,8 @@ TEST(ProgramTest, SwitchBothWaysThenAltXEndsWithTheBanner) {
 TEST(ProgramTest, AltXInCaptureModeEndsWithoutEditMode) {
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    const RunResult run = run_program(dir, "wait 200\ntap Space\nwait 800\ndown Alt\ndown X\nwait 200\n");
+    const RunResult run =
+        run_program(dir, "wait 200\ntap Space\nwait 800\ndown Alt\ndown X\nwait 200\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, banner());
     EXPECT_EQ(find_event(run.trace, "text 19 13 \"NULL\""), std::string::npos);
@@ -104,24 +105,26 @@ TEST(ProgramTest, CapturedFrameIsPlacedInEditMode) {
     }
     // When a box is started, sized by one-pixel steps to 3 x 2, fixed and sent, and in edit mode
     // 1 and Right move the frame's offset by one pixel (TAB is one-pixel step there too)
-    const RunResult run = run_program(dir,
-                                      "wait 200\ntap Space\nwait 1000\n"
-                                      "tap Tab\nwait 100\n"
-                                      "tap Enter\nwait 100\n"
-                                      "tap Right\nwait 100\ntap Right\nwait 100\ntap Down\nwait 100\n"
-                                      "tap Enter\nwait 100\n"
-                                      "tap Enter\nwait 300\n"
-                                      "tap Space\nwait 300\n"
-                                      "tap F10\nwait 300\n"
-                                      "down 1\nwait 100\ntap Right\nwait 100\nup 1\nwait 300\n"
-                                      "down Alt\ndown X\nwait 200\n");
+    const RunResult run =
+        run_program(dir,
+                    "wait 200\ntap Space\nwait 1000\n"
+                    "tap Tab\nwait 100\n"
+                    "tap Enter\nwait 100\n"
+                    "tap Right\nwait 100\ntap Right\nwait 100\ntap Down\nwait 100\n"
+                    "tap Enter\nwait 100\n"
+                    "tap Enter\nwait 300\n"
+                    "tap Space\nwait 300\n"
+                    "tap F10\nwait 300\n"
+                    "down 1\nwait 100\ntap Right\nwait 100\nup 1\nwait 300\n"
+                    "down Alt\ndown X\nwait 200\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, banner());
     // Then the box line showed its size, the capture reported frame 1 of 1, and edit mode shows
     // the new frame's offset and the hit box of its whole image
     const size_t box = find_event(run.trace, "text 1 25 \"(161,134/163,135) L(3,2)\"");
     ASSERT_NE(box, std::string::npos) << run.trace;
-    const size_t sent = find_event(run.trace, "text 2 20 \"Transpered to 1/1 frame successfuly!\"", box);
+    const size_t sent =
+        find_event(run.trace, "text 2 20 \"Transpered to 1/1 frame successfuly!\"", box);
     ASSERT_NE(sent, std::string::npos);
     const size_t before_move = find_event(run.trace, "text 1 25 \"RXY(0,0) HXY(0,0)(2,1)\"", sent);
     ASSERT_NE(before_move, std::string::npos);

@@ -1,5 +1,7 @@
 // tests/prompts_test.cpp -- the file-name prompt's rules, the Y/N question, the wait for any key,
 // the beep patterns and the frame counter line.
+#include "editor/prompts.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/prompts.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "sprite/frame_table.h"
@@ -20,7 +21,7 @@ using editor_test::text_event;
 using editor_test::texts_since;
 
 class PromptsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { editor_test::reset_editor_state(); }
 };
 
@@ -62,8 +63,8 @@ TEST_F(PromptsTest, FileNameRules) {
         {"a leading 0 erased lets ENTER through",
          "type \"0a\"\ntap Enter\ntap Backspace\ntap Backspace\ntype \"b.spr\"\ntap Enter", 0,
          "b.spr"},
-        {"an arrow stores a 0 byte that ends the name", "type \"ab\"\ntap Left\ntype \"c\"\ntap Enter",
-         0, "ab"},
+        {"an arrow stores a 0 byte that ends the name",
+         "type \"ab\"\ntap Left\ntype \"c\"\ntap Enter", 0, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,7 +194,8 @@ TEST_F(PromptsTest, BeepPatterns) {
         std::vector<std::string> events;  // "<ms> <event>"
     };
     const Case cases[] = {
-        {"error beep", editor::error_beep,
+        {"error beep",
+         editor::error_beep,
          {"0.000 tone 1000", "50.000 tone off", "100.000 tone 1000", "150.000 tone off"}},
         {"success beep", editor::success_beep, {"0.000 tone 2000", "50.000 tone off"}},
     };

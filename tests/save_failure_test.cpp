@@ -43,7 +43,7 @@ const Bytes kOldSprite = {'o', 'l', 'd', ' ', 's', 'p', 'r', 'i', 't', 'e', 0, 1
 const Bytes kOldPalette = {'o', 'l', 'd', ' ', 'p', 'a', 'l', 0, 63, 63};
 
 class SaveFailureTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sprite_test::reset_program_state();
         begin_script("");
@@ -60,8 +60,10 @@ protected:
         // and the files saved before, with permissions of their own.
         write_bytes("old.spr", kOldSprite);
         write_bytes("old.pal", kOldPalette);
-        fs::permissions("old.spr", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-        fs::permissions("old.pal", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::permissions("old.spr",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::permissions("old.pal",
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
         fs::create_directory("dir.spr");
         fs::create_directory("dir.pal");
     }
@@ -164,7 +166,8 @@ TEST_F(SaveFailureTest, CommandsTellTheUserWhenTheSaveFailed) {
         {"a name typed and erased", std::nullopt, "", ""},
     };
     auto typing = [](const std::string& name) {
-        return (name.empty() ? std::string("type \"q\"\ntap Backspace\n") : "type \"" + name + "\"\n") +
+        return (name.empty() ? std::string("type \"q\"\ntap Backspace\n")
+                             : "type \"" + name + "\"\n") +
                "tap Enter\nwait 400\ntap Space\n";
     };
     for (const CommandCase& c : cases) {
@@ -174,8 +177,10 @@ TEST_F(SaveFailureTest, CommandsTellTheUserWhenTheSaveFailed) {
         editor::save_palette_command();
         files::injected_save_failure.reset();
         // then the user hears the error beep and reads the failure line, and nothing is lost.
-        EXPECT_TRUE(traced(text_event(3, 21, std::string("Can't open PALETTE: <") + c.palette_name + ">")))
-            << c.what << "\n" << headless::trace_text();
+        EXPECT_TRUE(
+            traced(text_event(3, 21, std::string("Can't open PALETTE: <") + c.palette_name + ">")))
+            << c.what << "\n"
+            << headless::trace_text();
         EXPECT_EQ(headless::trace_text().find("PALETTE saved!"), std::string::npos) << c.what;
         EXPECT_TRUE(traced("tone 1000")) << c.what;
         expect_nothing_lost(std::string("F5: ") + c.what);
@@ -184,8 +189,10 @@ TEST_F(SaveFailureTest, CommandsTellTheUserWhenTheSaveFailed) {
         files::injected_save_failure = c.step;
         editor::save_sprite_command();
         files::injected_save_failure.reset();
-        EXPECT_TRUE(traced(text_event(5, 20, std::string("Can't write sprite! : <") + c.sprite_name + ">")))
-            << c.what << "\n" << headless::trace_text();
+        EXPECT_TRUE(
+            traced(text_event(5, 20, std::string("Can't write sprite! : <") + c.sprite_name + ">")))
+            << c.what << "\n"
+            << headless::trace_text();
         EXPECT_TRUE(traced("tone 1000")) << c.what;
         expect_nothing_lost(std::string("S: ") + c.what);
     }

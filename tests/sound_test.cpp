@@ -1,10 +1,11 @@
 // tests/sound_test.cpp -- tones on the speaker and the millisecond delay, as the trace hears them.
+#include "hw/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "hw/clock.h"
-#include "hw/sound.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // tests/sprite_file_test.cpp -- the sprite file byte for byte, saving that never spoils an
 // existing file, loading that checks the whole file first, and the S and L commands.
+#include "files/sprite_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 
 #include "editor/file_commands.h"
 #include "files/file_io.h"
-#include "files/sprite_file.h"
 #include "sprite/frame_table.h"
 #include "tests/headless_test_support.h"
 #include "tests/sprite_test_support.h"
@@ -63,7 +64,7 @@ FileFrame file_frame(int16_t width, int16_t height, uint8_t seed) {
 }
 
 class SpriteFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sprite_test::reset_program_state();
         begin_script("");
@@ -109,9 +110,9 @@ TEST_F(SpriteFileTest, OneFrameOf10By5IsSavedAs86Bytes) {
     // When it is saved
     ASSERT_EQ(files::save_sprite(dir.file("one.spr").c_str()), 0);
     // Then the file is the magic, 0 0 1 5 0, the count, the record and the 50 pixels
-    Bytes expected = {'T', 'A', 'L', 'V', 'O', 'R', 'N', 's', 'p', 'r', 'i', 't', 'e',
-                      0, 0, 1, 5, 0, 1, 0,
-                      0xFD, 0xFF, 0x02, 0x01, 10, 0, 5, 0, 1, 0, 0xFE, 0xFF, 8, 0, 3, 0};
+    Bytes expected = {'T', 'A', 'L', 'V', 'O', 'R', 'N',  's',  'p',  'r',  'i',  't',
+                      'e', 0,   0,   1,   5,   0,   1,    0,    0xFD, 0xFF, 0x02, 0x01,
+                      10,  0,   5,   0,   1,   0,   0xFE, 0xFF, 8,    0,    3,    0};
     const Bytes pixels = sprite_test::pattern(50, 40);
     expected.insert(expected.end(), pixels.begin(), pixels.end());
     const Bytes file = read_bytes(dir.file("one.spr"));
@@ -207,7 +208,9 @@ TEST_F(SpriteFileTest, FilesThatAreNotSpriteFilesAreRefusedWithTheTableUnchanged
         std::copy(values.begin(), values.end(), b.begin() + static_cast<ptrdiff_t>(at));
         return b;
     };
-    auto cut = [&](size_t size) { return Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(size)); };
+    auto cut = [&](size_t size) {
+        return Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(size));
+    };
     const size_t second = 20 + 16 + 6;  // where the second frame's entry starts
     const Case cases[] = {
         {"magic in other letter case", with(0, {'t', 'a', 'l', 'v', 'o', 'r', 'n'})},
@@ -306,7 +309,8 @@ TEST_F(SpriteFileTest, SaveCommandReportsEachResult) {
     const Case cases[] = {
         {"saved", false, "a.spr", "tone 2000", "Save successfuly! : <a.spr>"},
         {"cannot write", false, "folder.spr", "tone 1000", "Can't write sprite! : <folder.spr>"},
-        {"frame without an image", true, "a.spr", "tone 1000", "NULL Frame is exist! Please Check!"},
+        {"frame without an image", true, "a.spr", "tone 1000",
+         "NULL Frame is exist! Please Check!"},
     };
     for (const Case& c : cases) {
         sprite_test::reset_program_state();
@@ -374,7 +378,7 @@ TEST_F(SpriteFileTest, EscAtEitherPromptReturnsAtOnce) {
         EXPECT_EQ(trace.find("tone"), std::string::npos);
         EXPECT_EQ(trace.find("present"), std::string::npos);
         EXPECT_EQ(trace.find("key down 57"), std::string::npos);  // no wait for a key
-        EXPECT_EQ(trace.find("text 5 2"), std::string::npos);    // no result line
+        EXPECT_EQ(trace.find("text 5 2"), std::string::npos);     // no result line
         EXPECT_EQ(snapshot(), before);
     }
     EXPECT_TRUE(folder_listing().empty());

@@ -67,7 +67,9 @@ inline size_t find_event(const std::string& event, size_t from = 0) {
     return std::string::npos;
 }
 
-inline bool traced(const std::string& event) { return find_event(event) != std::string::npos; }
+inline bool traced(const std::string& event) {
+    return find_event(event) != std::string::npos;
+}
 
 inline int count_events(const std::string& event) {
     int count = 0;
@@ -87,8 +89,14 @@ inline std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
 // Gives `slot` an image of width x height with a record that tells it apart.
 inline void give_image(int slot, int16_t width, int16_t height, uint8_t seed) {
     auto& record = sprite::frame_records[static_cast<size_t>(slot)];
-    record = sprite::FrameRecord{static_cast<int16_t>(seed), static_cast<int16_t>(-seed), width,
-                                 height, 1, 2, static_cast<int16_t>(width + 3), -4};
+    record = sprite::FrameRecord{static_cast<int16_t>(seed),
+                                 static_cast<int16_t>(-seed),
+                                 width,
+                                 height,
+                                 1,
+                                 2,
+                                 static_cast<int16_t>(width + 3),
+                                 -4};
     sprite::frame_blocks[static_cast<size_t>(slot)] =
         pattern(static_cast<size_t>(width) * static_cast<size_t>(height), seed);
 }

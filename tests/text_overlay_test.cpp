@@ -21,7 +21,8 @@ Cell cell_at(int col, int row) {
     Cell cell{};
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            cell[y * 8 + x] = hw::screen[(8 * (row - 1) + y) * hw::kScreenWidth + 8 * (col - 1) + x];
+            cell[y * 8 + x] =
+                hw::screen[(8 * (row - 1) + y) * hw::kScreenWidth + 8 * (col - 1) + x];
         }
     }
     return cell;
@@ -54,7 +55,7 @@ std::string last_trace_event() {
 }
 
 class TextOverlayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_video();
         hw::reset_text();
@@ -175,8 +176,8 @@ TEST_F(TextOverlayTest, CursorStaysOnTheGrid) {
         int16_t col, row;
         int16_t want_col, want_row;
     };
-    const Case cases[] = {{0, 0, 1, 1}, {-300, 7, 1, 7}, {41, 25, 41, 25},
-                          {900, 26, 41, 25}, {20, -1, 20, 1}};
+    const Case cases[] = {
+        {0, 0, 1, 1}, {-300, 7, 1, 7}, {41, 25, 41, 25}, {900, 26, 41, 25}, {20, -1, 20, 1}};
     for (const Case& c : cases) {
         hw::move_text_cursor(c.col, c.row);
         EXPECT_EQ(hw::text_column, c.want_col) << c.col << "," << c.row;
@@ -203,7 +204,7 @@ TEST_F(TextOverlayTest, SetVideoModeHomesTheCursor) {
 }
 
 class TextModeOutputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_video();
         hw::reset_text();

@@ -16,7 +16,8 @@ namespace {
 
 int run_runner(const headless_test::TempDir& dir, const std::string& script) {
     headless_test::write_text_file(dir.file("script.txt"), script);
-    const std::string command = "cd '" + dir.path.string() + "' && '" FERNLEAF_HEADLESS_EXE
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && '" FERNLEAF_HEADLESS_EXE
                                 "' --trace trace.txt script.txt >/dev/null 2>stderr.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -37,9 +38,9 @@ std::vector<Frame> frames_of(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 20) return frames;
     size_t at = 20;
     for (int i = 0; i < field(bytes, 18) && at + 16 <= bytes.size(); ++i) {
-        Frame f{field(bytes, at), field(bytes, at + 2), field(bytes, at + 4), field(bytes, at + 6),
-                field(bytes, at + 8), field(bytes, at + 10), field(bytes, at + 12),
-                field(bytes, at + 14), {}};
+        Frame f{field(bytes, at),      field(bytes, at + 2),  field(bytes, at + 4),
+                field(bytes, at + 6),  field(bytes, at + 8),  field(bytes, at + 10),
+                field(bytes, at + 12), field(bytes, at + 14), {}};
         at += 16;
         const size_t size = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
         if (at + size > bytes.size()) break;
@@ -59,24 +60,30 @@ TEST(UserJourney, FramesMadeInOneSessionComeBackInTheNext) {
     // Given a 320 x 200 picture whose pixel (x, y) is (x + y) % 200 + 1.
     std::vector<uint8_t> pixels(64000);
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) pixels[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>((x + y) % 200 + 1);
+        for (int x = 0; x < 320; ++x)
+            pixels[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>((x + y) % 200 + 1);
     std::vector<uint8_t> palette(768);
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i);
-    ASSERT_TRUE(files::replace_file(dir.file("pic.pcx").c_str(), files::encode_pcx(320, 200, pixels, palette)));
+    ASSERT_TRUE(files::replace_file(dir.file("pic.pcx").c_str(),
+                                    files::encode_pcx(320, 200, pixels, palette)));
 
     // When the user loads it, captures a box into frame 1, adds a frame and captures the box
     // moved right into it, inserts an empty frame before frame 2 and deletes it again, moves
     // frame 2's offset left and frame 1's hit box corner down in edit mode, and saves.
     std::string session = kPastIntro;
     session += "tap F3\nwait 200\ntype \"pic.pcx\"\ntap Enter\nwait 300\n";
-    session += "tap Enter\nwait 200\ndown Right\nwait 300\nup Right\ndown Down\nwait 200\nup Down\n";
-    session += "tap Enter\nwait 200\ntap Enter\nwait 300\ntap Space\nwait 300\n";   // frame 1
-    session += "tap A\nwait 200\ntap Y\nwait 200\ntap PgUp\nwait 200\n";              // frame 2
+    session +=
+        "tap Enter\nwait 200\ndown Right\nwait 300\nup Right\ndown Down\nwait 200\nup Down\n";
+    session += "tap Enter\nwait 200\ntap Enter\nwait 300\ntap Space\nwait 300\n";  // frame 1
+    session += "tap A\nwait 200\ntap Y\nwait 200\ntap PgUp\nwait 200\n";           // frame 2
     session += "down Right\nwait 500\nup Right\ntap Enter\nwait 300\ntap Space\nwait 300\n";
     session += "tap Insert\nwait 200\ntap Y\nwait 300\ntap Delete\nwait 200\ntap Y\nwait 300\n";
-    session += "tap F10\nwait 300\ndown 1\nwait 100\ndown Left\nwait 300\nup Left\nup 1\nwait 100\n";
-    session += "tap PgDn\nwait 200\ndown 4\nwait 100\ndown Down\nwait 200\nup Down\nup 4\nwait 100\n";
-    session += "tap F10\nwait 300\ndown S\nwait 100\nup S\ntype \"walk.spr\"\ntap Enter\nwait 400\n";
+    session +=
+        "tap F10\nwait 300\ndown 1\nwait 100\ndown Left\nwait 300\nup Left\nup 1\nwait 100\n";
+    session +=
+        "tap PgDn\nwait 200\ndown 4\nwait 100\ndown Down\nwait 200\nup Down\nup 4\nwait 100\n";
+    session +=
+        "tap F10\nwait 300\ndown S\nwait 100\nup S\ntype \"walk.spr\"\ntap Enter\nwait 400\n";
     session += "tap Space\nwait 300\n";
     session += kQuit;
     ASSERT_EQ(run_runner(dir, session), 0) << headless_test::read_text_file(dir.file("stderr.txt"));
@@ -110,7 +117,8 @@ TEST(UserJourney, FramesMadeInOneSessionComeBackInTheNext) {
 
     // When the user starts again, loads the file and looks at both frames in edit mode
     std::string again = kPastIntro;
-    again += "down L\nwait 100\nup L\ntype \"walk.spr\"\ntap Enter\nwait 300\ntap Space\nwait 300\n";
+    again +=
+        "down L\nwait 100\nup L\ntype \"walk.spr\"\ntap Enter\nwait 300\ntap Space\nwait 300\n";
     again += "tap F10\nwait 300\ntap PgUp\nwait 300\n";
     again += kQuit;
     ASSERT_EQ(run_runner(dir, again), 0);
@@ -118,11 +126,11 @@ TEST(UserJourney, FramesMadeInOneSessionComeBackInTheNext) {
     // Then it loaded, and edit mode shows each frame's record as it was saved.
     EXPECT_NE(trace.find("\"Loading successfuly! : <walk.spr>\""), std::string::npos);
     char line[96];
-    std::snprintf(line, sizeof line, "text 1 25 \"RXY(%d,%d) HXY(%d,%d)(%d,%d)\"", first.rx, first.ry,
-                  first.hx1, first.hy1, first.hx2, first.hy2);
+    std::snprintf(line, sizeof line, "text 1 25 \"RXY(%d,%d) HXY(%d,%d)(%d,%d)\"", first.rx,
+                  first.ry, first.hx1, first.hy1, first.hx2, first.hy2);
     EXPECT_NE(trace.find(line), std::string::npos) << line;
-    std::snprintf(line, sizeof line, "text 1 25 \"RXY(%d,%d) HXY(%d,%d)(%d,%d)\"", second.rx, second.ry,
-                  second.hx1, second.hy1, second.hx2, second.hy2);
+    std::snprintf(line, sizeof line, "text 1 25 \"RXY(%d,%d) HXY(%d,%d)(%d,%d)\"", second.rx,
+                  second.ry, second.hx1, second.hy1, second.hx2, second.hy2);
     EXPECT_NE(trace.find(line), std::string::npos) << line;
     EXPECT_NE(trace.find("\"2/2 Frame\""), std::string::npos);
 }

@@ -1,5 +1,7 @@
 // tests/video_test.cpp -- the mode switch, the default palette and 6-to-8-bit widening, palette
 // loads and waits timed by the virtual 70 Hz retrace, and the present.
+#include "hw/video.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 #include "hw/platform.h"
 #include "hw/text.h"
-#include "hw/video.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -17,7 +18,9 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-Rgb entry(const hw::Palette& p, int i) { return {p[i * 3], p[i * 3 + 1], p[i * 3 + 2]}; }
+Rgb entry(const hw::Palette& p, int i) {
+    return {p[i * 3], p[i * 3 + 1], p[i * 3 + 2]};
+}
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
@@ -30,12 +33,13 @@ void idle_to(uint64_t at_us) {
 
 int count_of(const std::string& text, const std::string& what) {
     int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
 class VideoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hw::reset_video();
         hw::reset_text();
@@ -79,8 +83,8 @@ TEST(DefaultPaletteTest, WidenSixBitsToEight) {
         uint8_t six;
         uint8_t eight;
     };
-    const Case cases[] = {{0, 0},    {1, 4},     {16, 65},  {21, 85},   {31, 125},
-                          {32, 130}, {42, 170},  {63, 255}, {64, 0},    {0xFF, 255}};
+    const Case cases[] = {{0, 0},    {1, 4},    {16, 65},  {21, 85}, {31, 125},
+                          {32, 130}, {42, 170}, {63, 255}, {64, 0},  {0xFF, 255}};
     for (const Case& c : cases) EXPECT_EQ(hw::widen6(c.six), c.eight) << int{c.six};
 }
 

@@ -3,8 +3,8 @@
 //   make_seed_corpus OUT_DIR   ->  OUT_DIR/{sprite_file,pcx,palette_file,raw_image,editor}/...
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +22,8 @@ int written = 0;
 void write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
     fs::create_directories(dir);
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         std::fprintf(stderr, "make_seed_corpus: cannot write %s\n", (dir / name).c_str());
         std::exit(1);
@@ -91,7 +92,8 @@ void sprite_seeds(const fs::path& dir) {
     write(dir, "two_frames.spr", fuzz::make_two_frame_sprite());
     write(dir, "one_frame.spr", fuzz::make_sprite_file({fuzz::sample_frame(10, 5, 3)}, 1));
     std::vector<fuzz::SampleFrame> many;
-    for (int i = 0; i < 99; ++i) many.push_back(fuzz::sample_frame(1, static_cast<int16_t>(1 + i % 3), i));
+    for (int i = 0; i < 99; ++i)
+        many.push_back(fuzz::sample_frame(1, static_cast<int16_t>(1 + i % 3), i));
     write(dir, "99_frames.spr", fuzz::make_sprite_file(many, 99));
     fuzz::SampleFrame empty;
     empty.width = 0;

@@ -10,7 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev"
 case "$what" in
-  test|fuzz) packages="$packages clang libclang-rt-14-dev" ;;
+  test) packages="$packages clang libclang-rt-14-dev clang-format" ;;
+  fuzz) packages="$packages clang libclang-rt-14-dev" ;;
   bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool" ;;
 esac
 
@@ -42,6 +43,7 @@ case "$what" in
     build build -DFERNLEAF_TESTS=ON
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
+    bash tools/check_format.sh
     (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
     if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh | tee -a "$log"; fi
     # One closing line for both suites (the plain build and the sanitizer build).

@@ -13,8 +13,8 @@ namespace headless {
 struct ScriptAction {
     enum Kind { kKey, kShot } kind = kKey;
     uint64_t at_us = 0;
-    uint8_t byte = 0;    // kKey: make code, or break code (bit 7 set)
-    std::string name;    // kShot: file name without .png
+    uint8_t byte = 0;  // kKey: make code, or break code (bit 7 set)
+    std::string name;  // kShot: file name without .png
 };
 
 struct Script {
@@ -26,7 +26,7 @@ struct Script {
 bool parse_script(std::string_view text, Script& script, std::string& error);
 
 struct RunOptions {
-    std::string trace_path;          // empty: no trace file (trace_text() still collects)
+    std::string trace_path;  // empty: no trace file (trace_text() still collects)
     std::string shots_dir = ".";
     uint64_t grace_us = 10'000'000;  // virtual time allowed after the script's end
     bool echo_stdout = true;         // also write the program's standard output to the real one

@@ -18,7 +18,9 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 namespace {
 
-uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t saturating_add(uint64_t a, uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
 
 std::string shot_path(const std::string& name) {
     std::string dir = run.options.shots_dir.empty() ? std::string(".") : run.options.shots_dir;
@@ -67,8 +69,9 @@ void begin_run(const Script& script, const RunOptions& options) {
     run = RunState{};
     stop_requested = 0;
     run.script = script;
-    std::stable_sort(run.script.actions.begin(), run.script.actions.end(),
-                     [](const ScriptAction& a, const ScriptAction& b) { return a.at_us < b.at_us; });
+    std::stable_sort(
+        run.script.actions.begin(), run.script.actions.end(),
+        [](const ScriptAction& a, const ScriptAction& b) { return a.at_us < b.at_us; });
     run.options = options;
     if (!options.trace_path.empty()) {
         run.trace_file.reset(std::fopen(options.trace_path.c_str(), "wb"));
@@ -80,15 +83,21 @@ void begin_run(const Script& script, const RunOptions& options) {
     }
 }
 
-uint64_t now_us() { return run.now_us; }
+uint64_t now_us() {
+    return run.now_us;
+}
 
-const std::string& stdout_text() { return run.out; }
+const std::string& stdout_text() {
+    return run.out;
+}
 
 }  // namespace headless
 
 namespace hw {
 
-uint64_t platform_now_us() { return headless::run.now_us; }
+uint64_t platform_now_us() {
+    return headless::run.now_us;
+}
 
 void platform_idle(uint64_t wake_at_us) {
     using headless::run;

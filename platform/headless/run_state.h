@@ -28,9 +28,9 @@ struct RunState {
     uint64_t now_us = 0;          // virtual time
     bool lshift_down = false;     // from the key events delivered so far
     bool rshift_down = false;
-    std::string trace;            // every trace line of the run
-    std::string out;              // the program's standard output
-    FilePtr trace_file;           // --trace FILE, or null
+    std::string trace;               // every trace line of the run
+    std::string out;                 // the program's standard output
+    FilePtr trace_file;              // --trace FILE, or null
     bool trace_file_failed = false;  // the trace file could not be created or written
 };
 

@@ -14,9 +14,12 @@
 namespace headless {
 namespace {
 
-constexpr const char* kUsage = "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] SCRIPT\n";
+constexpr const char* kUsage =
+    "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] SCRIPT\n";
 
-extern "C" void on_stop_signal(int) { stop_requested = 1; }
+extern "C" void on_stop_signal(int) {
+    stop_requested = 1;
+}
 
 void set_stop_signals(void (*handler)(int)) {
     struct sigaction action {};
@@ -68,7 +71,8 @@ int platform_open(int argc, char** argv) {
         if (arg == "--trace" || arg == "--shots") {
             bool& seen = arg == "--trace" ? have_trace : have_shots;
             if (seen) return usage_error("an option is given twice");
-            if (i + 1 >= argc || argv[i + 1] == nullptr) return usage_error("an option lacks its value");
+            if (i + 1 >= argc || argv[i + 1] == nullptr)
+                return usage_error("an option lacks its value");
             seen = true;
             (arg == "--trace" ? options.trace_path : options.shots_dir) = argv[++i];
             if ((arg == "--trace" ? options.trace_path : options.shots_dir).empty()) {

@@ -25,20 +25,18 @@ struct KeyName {
 
 // PC scan code set 1.
 constexpr KeyName kKeyNames[] = {
-    {"esc", 1},      {"1", 2},         {"2", 3},       {"3", 4},      {"4", 5},
-    {"5", 6},        {"6", 7},         {"7", 8},       {"8", 9},      {"9", 10},
-    {"0", 11},       {"minus", 12},    {"equals", 13}, {"backspace", 14}, {"tab", 15},
-    {"q", 16},       {"w", 17},        {"e", 18},      {"r", 19},     {"t", 20},
-    {"y", 21},       {"u", 22},        {"i", 23},      {"o", 24},     {"p", 25},
-    {"enter", 28},   {"ctrl", 29},     {"a", 30},      {"s", 31},     {"d", 32},
-    {"f", 33},       {"g", 34},        {"h", 35},      {"j", 36},     {"k", 37},
-    {"l", 38},       {"lshift", 42},   {"z", 44},      {"x", 45},     {"c", 46},
-    {"v", 47},       {"b", 48},        {"n", 49},      {"m", 50},     {"rshift", 54},
-    {"alt", 56},     {"space", 57},    {"f1", 59},     {"f2", 60},    {"f3", 61},
-    {"f4", 62},      {"f5", 63},       {"f6", 64},     {"f7", 65},    {"f8", 66},
-    {"f9", 67},      {"f10", 68},      {"home", 71},   {"up", 72},    {"pgup", 73},
-    {"left", 75},    {"right", 77},    {"end", 79},    {"down", 80},  {"pgdn", 81},
-    {"insert", 82},  {"delete", 83},   {"f11", 87},    {"f12", 88},
+    {"esc", 1},     {"1", 2},          {"2", 3},       {"3", 4},     {"4", 5},      {"5", 6},
+    {"6", 7},       {"7", 8},          {"8", 9},       {"9", 10},    {"0", 11},     {"minus", 12},
+    {"equals", 13}, {"backspace", 14}, {"tab", 15},    {"q", 16},    {"w", 17},     {"e", 18},
+    {"r", 19},      {"t", 20},         {"y", 21},      {"u", 22},    {"i", 23},     {"o", 24},
+    {"p", 25},      {"enter", 28},     {"ctrl", 29},   {"a", 30},    {"s", 31},     {"d", 32},
+    {"f", 33},      {"g", 34},         {"h", 35},      {"j", 36},    {"k", 37},     {"l", 38},
+    {"lshift", 42}, {"z", 44},         {"x", 45},      {"c", 46},    {"v", 47},     {"b", 48},
+    {"n", 49},      {"m", 50},         {"rshift", 54}, {"alt", 56},  {"space", 57}, {"f1", 59},
+    {"f2", 60},     {"f3", 61},        {"f4", 62},     {"f5", 63},   {"f6", 64},    {"f7", 65},
+    {"f8", 66},     {"f9", 67},        {"f10", 68},    {"home", 71}, {"up", 72},    {"pgup", 73},
+    {"left", 75},   {"right", 77},     {"end", 79},    {"down", 80}, {"pgdn", 81},  {"insert", 82},
+    {"delete", 83}, {"f11", 87},       {"f12", 88},
 };
 
 // The key that types a printable character on a US keyboard, and whether Shift is held for it.
@@ -49,10 +47,9 @@ struct TypedKey {
 
 constexpr std::string_view kRowUnshifted = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
 constexpr std::string_view kRowShifted = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
-constexpr uint8_t kRowCodes[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
-                                 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
+constexpr uint8_t kRowCodes[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19,
+                                 20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37,
+                                 38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
 static_assert(kRowUnshifted.size() == sizeof kRowCodes && kRowShifted.size() == sizeof kRowCodes);
 
 bool typed_key(char c, TypedKey& key) {
@@ -77,7 +74,9 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // A whole number of decimal digits, at most `max`.
 bool parse_number(std::string_view text, uint64_t max, uint64_t& value) {
@@ -103,7 +102,8 @@ bool parse_key(std::string_view word, uint8_t& code, std::string& error) {
             for (char c : number.substr(2)) {
                 const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
                 if (!hex) ok = false;
-                if (ok) value = value * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+                if (ok)
+                    value = value * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
             }
         } else {
             ok = parse_number(number, 1'000'000, value);

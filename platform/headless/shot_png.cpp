@@ -55,8 +55,8 @@ bool write_screen_png(const std::string& path) {
         PngWriter writer;
         writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (writer.png != nullptr) writer.info = png_create_info_struct(writer.png);
-        written = writer.info != nullptr &&
-                  write_png(file.get(), writer.png, writer.info, colors, rows);
+        written =
+            writer.info != nullptr && write_png(file.get(), writer.png, writer.info, colors, rows);
     }
     written = std::fclose(file.release()) == 0 && written;
     // No half-written picture is left behind to be taken for a good one.

@@ -40,8 +40,8 @@ void write_trace_line(std::string_view event) {
     line += event;
     line += '\n';
     run.trace += line;
-    if (run.trace_file && std::fwrite(line.data(), 1, line.size(), run.trace_file.get()) !=
-                              line.size()) {
+    if (run.trace_file &&
+        std::fwrite(line.data(), 1, line.size(), run.trace_file.get()) != line.size()) {
         if (!run.trace_file_failed) {
             std::fprintf(stderr, "fernleaf-spriter-headless: cannot write the trace file %s\n",
                          run.options.trace_path.c_str());
@@ -58,7 +58,9 @@ void flush_trace_file() {
     }
 }
 
-const std::string& trace_text() { return run.trace; }
+const std::string& trace_text() {
+    return run.trace;
+}
 
 }  // namespace headless
 
@@ -68,9 +70,13 @@ void platform_video_mode(uint16_t mode) {
     headless::write_trace_line("mode " + std::to_string(mode));
 }
 
-void platform_palette_loaded() { headless::write_trace_line("palette"); }
+void platform_palette_loaded() {
+    headless::write_trace_line("palette");
+}
 
-void platform_presented() { headless::write_trace_line("present"); }
+void platform_presented() {
+    headless::write_trace_line("present");
+}
 
 void platform_text(int col, int row, std::string_view text) {
     headless::write_trace_line("text " + std::to_string(col) + " " + std::to_string(row) + " \"" +

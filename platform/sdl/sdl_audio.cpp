@@ -96,6 +96,8 @@ void close_audio() {
 
 namespace hw {
 
-void platform_tone(uint16_t hz) { sdl::tone_hz.store(hz, std::memory_order_relaxed); }
+void platform_tone(uint16_t hz) {
+    sdl::tone_hz.store(hz, std::memory_order_relaxed);
+}
 
 }  // namespace hw

@@ -1,7 +1,11 @@
 // platform/sdl/sdl_backend.cpp -- the SDL2 backend's life and idle hook: opening and closing,
 // the monotonic clock, key events at idle points, waiting without spinning, and the program's
 // standard output.
+#include "platform/sdl/sdl_backend.h"
+
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "hw/keyboard.h"
 #include "hw/platform.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_keys.h"
 
 namespace sdl {
@@ -45,7 +45,9 @@ struct sigaction saved_sigterm {};
 std::vector<SDL_Event> pending_events;
 std::vector<KeyByte> key_bytes;
 
-void on_stop_signal(int) { signal_seen = 1; }
+void on_stop_signal(int) {
+    signal_seen = 1;
+}
 
 void install_signal_handlers() {
     struct sigaction action {};

@@ -108,8 +108,8 @@ bool fit_upscaled(const SDL_Rect& rect) {
         return true;
     }
     if (upscaled_texture != nullptr) SDL_DestroyTexture(upscaled_texture);
-    upscaled_texture = SDL_CreateTexture(renderer, pixel_format->format, SDL_TEXTUREACCESS_TARGET,
-                                         width, height);
+    upscaled_texture =
+        SDL_CreateTexture(renderer, pixel_format->format, SDL_TEXTUREACCESS_TARGET, width, height);
     upscaled_width = 0;
     upscaled_height = 0;
     if (upscaled_texture == nullptr) return false;
@@ -259,9 +259,10 @@ void close_display() {
 
 void refresh_display(uint64_t now_us) {
     if (renderer == nullptr) return;
-    const bool changed = redraw_wanted || shown_mode != hw::video_mode ||
-                         std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
-                         std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
+    const bool changed =
+        redraw_wanted || shown_mode != hw::video_mode ||
+        std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
+        std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
     if (!changed) return;
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return;
     shown_screen = hw::screen;
@@ -273,7 +274,9 @@ void refresh_display(uint64_t now_us) {
     draw();
 }
 
-void request_redraw() { redraw_wanted = true; }
+void request_redraw() {
+    redraw_wanted = true;
+}
 
 void reset_textures() {
     if (renderer == nullptr || pixel_format == nullptr) return;

@@ -1,11 +1,11 @@
 // tests/sdl/sdl_keys_test.cpp -- the SDL backend's translation of key events into the PC's scan
 // codes and typed characters.
+#include "platform/sdl/sdl_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
-
-#include "platform/sdl/sdl_keys.h"
 
 namespace {
 
@@ -17,31 +17,73 @@ struct ScanCase {
 TEST(SdlScanCodes, KeysArriveWithThePcMakeCodes) {
     // Given the keys the editor reads and their look-alikes on today's keyboards
     const ScanCase cases[] = {
-        {SDL_SCANCODE_ESCAPE, 1},    {SDL_SCANCODE_1, 2},         {SDL_SCANCODE_4, 5},
-        {SDL_SCANCODE_0, 11},        {SDL_SCANCODE_MINUS, 12},    {SDL_SCANCODE_EQUALS, 13},
-        {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},     {SDL_SCANCODE_Q, 16},
-        {SDL_SCANCODE_Y, 21},        {SDL_SCANCODE_P, 25},        {SDL_SCANCODE_RETURN, 28},
-        {SDL_SCANCODE_LCTRL, 29},    {SDL_SCANCODE_A, 30},        {SDL_SCANCODE_S, 31},
-        {SDL_SCANCODE_L, 38},        {SDL_SCANCODE_GRAVE, 41},    {SDL_SCANCODE_LSHIFT, 42},
-        {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_Z, 44},       {SDL_SCANCODE_X, 45},
-        {SDL_SCANCODE_N, 49},        {SDL_SCANCODE_M, 50},        {SDL_SCANCODE_SLASH, 53},
-        {SDL_SCANCODE_RSHIFT, 54},   {SDL_SCANCODE_LALT, 56},     {SDL_SCANCODE_SPACE, 57},
-        {SDL_SCANCODE_CAPSLOCK, 58}, {SDL_SCANCODE_F1, 59},       {SDL_SCANCODE_F3, 61},
-        {SDL_SCANCODE_F5, 63},       {SDL_SCANCODE_F6, 64},       {SDL_SCANCODE_F8, 66},
-        {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F11, 87},      {SDL_SCANCODE_F12, 88},
-        {SDL_SCANCODE_KP_8, 72},     {SDL_SCANCODE_KP_9, 73},     {SDL_SCANCODE_KP_4, 75},
-        {SDL_SCANCODE_KP_6, 77},     {SDL_SCANCODE_KP_2, 80},     {SDL_SCANCODE_KP_3, 81},
-        {SDL_SCANCODE_KP_0, 82},     {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_KP_MINUS, 74},
-        {SDL_SCANCODE_KP_PLUS, 78},  {SDL_SCANCODE_NONUSBACKSLASH, 86},
+        {SDL_SCANCODE_ESCAPE, 1},
+        {SDL_SCANCODE_1, 2},
+        {SDL_SCANCODE_4, 5},
+        {SDL_SCANCODE_0, 11},
+        {SDL_SCANCODE_MINUS, 12},
+        {SDL_SCANCODE_EQUALS, 13},
+        {SDL_SCANCODE_BACKSPACE, 14},
+        {SDL_SCANCODE_TAB, 15},
+        {SDL_SCANCODE_Q, 16},
+        {SDL_SCANCODE_Y, 21},
+        {SDL_SCANCODE_P, 25},
+        {SDL_SCANCODE_RETURN, 28},
+        {SDL_SCANCODE_LCTRL, 29},
+        {SDL_SCANCODE_A, 30},
+        {SDL_SCANCODE_S, 31},
+        {SDL_SCANCODE_L, 38},
+        {SDL_SCANCODE_GRAVE, 41},
+        {SDL_SCANCODE_LSHIFT, 42},
+        {SDL_SCANCODE_BACKSLASH, 43},
+        {SDL_SCANCODE_Z, 44},
+        {SDL_SCANCODE_X, 45},
+        {SDL_SCANCODE_N, 49},
+        {SDL_SCANCODE_M, 50},
+        {SDL_SCANCODE_SLASH, 53},
+        {SDL_SCANCODE_RSHIFT, 54},
+        {SDL_SCANCODE_LALT, 56},
+        {SDL_SCANCODE_SPACE, 57},
+        {SDL_SCANCODE_CAPSLOCK, 58},
+        {SDL_SCANCODE_F1, 59},
+        {SDL_SCANCODE_F3, 61},
+        {SDL_SCANCODE_F5, 63},
+        {SDL_SCANCODE_F6, 64},
+        {SDL_SCANCODE_F8, 66},
+        {SDL_SCANCODE_F10, 68},
+        {SDL_SCANCODE_F11, 87},
+        {SDL_SCANCODE_F12, 88},
+        {SDL_SCANCODE_KP_8, 72},
+        {SDL_SCANCODE_KP_9, 73},
+        {SDL_SCANCODE_KP_4, 75},
+        {SDL_SCANCODE_KP_6, 77},
+        {SDL_SCANCODE_KP_2, 80},
+        {SDL_SCANCODE_KP_3, 81},
+        {SDL_SCANCODE_KP_0, 82},
+        {SDL_SCANCODE_KP_PERIOD, 83},
+        {SDL_SCANCODE_KP_MINUS, 74},
+        {SDL_SCANCODE_KP_PLUS, 78},
+        {SDL_SCANCODE_NONUSBACKSLASH, 86},
         // The cursor block, right Ctrl, right Alt and keypad Enter count as their twins.
-        {SDL_SCANCODE_UP, 72},       {SDL_SCANCODE_PAGEUP, 73},   {SDL_SCANCODE_LEFT, 75},
-        {SDL_SCANCODE_RIGHT, 77},    {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_PAGEDOWN, 81},
-        {SDL_SCANCODE_INSERT, 82},   {SDL_SCANCODE_DELETE, 83},   {SDL_SCANCODE_HOME, 71},
-        {SDL_SCANCODE_END, 79},      {SDL_SCANCODE_RCTRL, 29},    {SDL_SCANCODE_RALT, 56},
+        {SDL_SCANCODE_UP, 72},
+        {SDL_SCANCODE_PAGEUP, 73},
+        {SDL_SCANCODE_LEFT, 75},
+        {SDL_SCANCODE_RIGHT, 77},
+        {SDL_SCANCODE_DOWN, 80},
+        {SDL_SCANCODE_PAGEDOWN, 81},
+        {SDL_SCANCODE_INSERT, 82},
+        {SDL_SCANCODE_DELETE, 83},
+        {SDL_SCANCODE_HOME, 71},
+        {SDL_SCANCODE_END, 79},
+        {SDL_SCANCODE_RCTRL, 29},
+        {SDL_SCANCODE_RALT, 56},
         {SDL_SCANCODE_KP_ENTER, 28},
         // Keys the PC lacks, and out-of-range values, give nothing.
-        {SDL_SCANCODE_UNKNOWN, 0},   {SDL_SCANCODE_F13, 0},       {SDL_SCANCODE_PRINTSCREEN, 0},
-        {SDL_SCANCODE_PAUSE, 0},     {SDL_SCANCODE_AUDIOPLAY, 0},
+        {SDL_SCANCODE_UNKNOWN, 0},
+        {SDL_SCANCODE_F13, 0},
+        {SDL_SCANCODE_PRINTSCREEN, 0},
+        {SDL_SCANCODE_PAUSE, 0},
+        {SDL_SCANCODE_AUDIOPLAY, 0},
         {SDL_NUM_SCANCODES, 0},
     };
     for (const ScanCase& c : cases) {
@@ -141,8 +183,7 @@ std::vector<sdl::KeyByte> translate(const std::vector<SDL_Event>& events) {
     return out;
 }
 
-void expect_bytes(const std::vector<sdl::KeyByte>& got,
-                  const std::vector<sdl::KeyByte>& expected) {
+void expect_bytes(const std::vector<sdl::KeyByte>& got, const std::vector<sdl::KeyByte>& expected) {
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].byte, expected[i].byte) << "byte " << i;
