@@ -26,6 +26,9 @@ constexpr char kHelp[] =
     "                                          a sheet back to a sprite file\n"
     "  pcx-to-png PICTURE.pcx OUT.png          a 256-colour picture to PNG\n"
     "  png-to-pcx IN.png OUT.pcx               an indexed PNG to a PCX picture\n"
+    "  anim FILE.spr --palette PAL --out ANIM.gif [--fps N] [--scale S] [--hitbox]\n"
+    "       [--frames A-B] [--background INDEX]\n"
+    "                                          the frames at their anchor as an animated GIF\n"
     "\n"
     "fernleaf-sprite COMMAND --help shows a command's page. Every file is written whole or\n"
     "not at all; a file already there is only replaced by a complete new one.\n";
@@ -50,6 +53,7 @@ int dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "import") return run_import(args);
     if (command == "pcx-to-png") return run_pcx_to_png(args);
     if (command == "png-to-pcx") return run_png_to_pcx(args);
+    if (command == "anim") return run_anim(args);
     fail_usage("unknown command \"" + command + "\" (see fernleaf-sprite --help)");
 }
 

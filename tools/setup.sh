@@ -8,7 +8,7 @@ what=${1:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
-packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev"
 case "$what" in
   test) packages="$packages clang libclang-rt-14-dev clang-format" ;;
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
