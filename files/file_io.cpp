@@ -1,68 +1,101 @@
-// files/file_io.cpp -- whole-file reads, and the replace-in-one-step that every save goes through
-// so that a failed save never leaves a half-written file in place of a good one.
+// files/file_io.cpp -- opening a file for reading that never waits and is always a plain file,
+// and whole-file reads through it.
 #include "files/file_io.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <random>
-#include <string>
-#include <system_error>
 
-#if __has_include(<unistd.h>)
+#if __has_include(<unistd.h>) && __has_include(<fcntl.h>)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#define FERNLEAF_POSIX_OPEN 1
+#else
+#define FERNLEAF_POSIX_OPEN 0
 #endif
 
 namespace files {
 
-std::optional<SaveStep> injected_save_failure;
+std::optional<uint64_t> injected_read_failure_at;
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        FileHandle old(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle() {
+#if FERNLEAF_POSIX_OPEN
+    if (fd_ >= 0) ::close(fd_);
+#endif
+}
+
+#if FERNLEAF_POSIX_OPEN
+
+FileHandle open_regular_file(const char* path, bool keep_access_time) {
+    if (path == nullptr || *path == '\0') {
+        errno = ENOENT;
+        return FileHandle();
+    }
+    // O_NONBLOCK: a named pipe with no writer (or a device) would keep open() waiting for good.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+#ifdef O_NOATIME
+    if (keep_access_time) flags |= O_NOATIME;
+#endif
+    FileHandle file(::open(path, flags));
+#ifdef O_NOATIME
+    // Only the file's owner may keep its access time.
+    if (!file && keep_access_time && errno == EPERM)
+        file = FileHandle(::open(path, flags & ~O_NOATIME));
+#endif
+    if (!file) return file;
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return FileHandle();
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return FileHandle();
+    }
+    // A regular file never blocks; clear the flag so reads behave as usual.
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return FileHandle();
+    return file;
+}
+
+std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit) {
+    const FileHandle file = open_regular_file(path);
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[16384];
+    while (bytes.size() < limit) {
+        const size_t want = std::min(sizeof chunk, limit - bytes.size());
+        if (injected_read_failure_at && bytes.size() + want > *injected_read_failure_at) {
+            return std::nullopt;
+        }
+        const ssize_t got = ::read(file.get(), chunk, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return bytes;
+}
+
+#else
+
+FileHandle open_regular_file(const char*, bool) {
+    return FileHandle();
+}
 
 namespace {
-
 struct FileCloser {
     void operator()(std::FILE* file) const {
         if (file != nullptr) std::fclose(file);
     }
 };
-
-bool injected(SaveStep step) {
-    return injected_save_failure == step;
-}
-
-// Creates a new file beside `path` (same folder, so the final rename stays on one file system)
-// that did not exist before. Null when none can be created.
-std::FILE* create_temporary(const std::string& path, std::string& temporary) {
-    if (injected(SaveStep::kCreate)) return nullptr;
-    std::random_device seed;
-    std::minstd_rand next(seed());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(next() % 1000000000u);
-        errno = 0;
-        // "x": fail rather than open a file that someone else made.
-        std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-        if (file != nullptr) return file;
-        if (errno != EEXIST) return nullptr;
-    }
-    return nullptr;
-}
-
-bool write_all(std::FILE* file, std::span<const std::span<const uint8_t>> pieces) {
-    if (injected(SaveStep::kWrite)) return false;
-    for (const auto& bytes : pieces) {
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            return false;
-        }
-    }
-    if (std::fflush(file) != 0) return false;
-#if __has_include(<unistd.h>)
-    // On the disk before it replaces the old file.
-    if (fsync(fileno(file)) != 0) return false;
-#endif
-    return true;
-}
-
 }  // namespace
 
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit) {
@@ -77,54 +110,10 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < want) break;
     }
-    // A folder opens on some systems but cannot be read.
     if (std::ferror(file.get()) != 0) return std::nullopt;
     return bytes;
 }
 
-bool replace_file(const char* path, std::span<const uint8_t> bytes) {
-    const std::span<const uint8_t> one[] = {bytes};
-    return replace_file_pieces(path, one);
-}
-
-bool replace_file_pieces(const char* path, std::span<const std::span<const uint8_t>> pieces) {
-    if (path == nullptr || *path == '\0') return false;
-    std::string target = path;
-    std::error_code error;
-    // A link is saved through, as a plain overwrite would: the file it names is replaced, and
-    // the link stays.
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
-        target = std::filesystem::weakly_canonical(target, error).string();
-        if (error) return false;
-    }
-#if __has_include(<unistd.h>)
-    // A file the user may not write is not replaced behind their back.
-    if (std::filesystem::exists(target, error) && access(target.c_str(), W_OK) != 0) return false;
 #endif
-    std::string temporary;
-    std::FILE* file = create_temporary(target, temporary);
-    if (file == nullptr) return false;
-
-    bool ok = write_all(file, pieces);
-    if (std::fclose(file) != 0 || injected(SaveStep::kClose)) ok = false;
-
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        const auto status = std::filesystem::status(target, error);
-        if (!error && std::filesystem::is_regular_file(status)) {
-            std::filesystem::permissions(temporary, status.permissions(), error);
-        }
-        if (injected(SaveStep::kReplace)) {
-            ok = false;
-        } else {
-            // One step: the name refers to the old file or to the whole new one, never to
-            // a part. Fails when `path` is a folder.
-            std::filesystem::rename(temporary, target, error);
-            ok = !error;
-        }
-    }
-    if (!ok) std::filesystem::remove(temporary, error);
-    return ok;
-}
 
 }  // namespace files

@@ -209,23 +209,6 @@ int16_t read_sprite(ReadAt&& read_at) {
 }
 
 #if FERNLEAF_POSIX_FILES
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Opens `name` for reading without updating its access time where the system allows it (only
-// for the file's owner): a load reads the file in many small calls, and each would check it.
-int open_for_reading(const char* name) {
-#ifdef O_NOATIME
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOATIME);
-    if (fd >= 0 || errno != EPERM) return fd;
-#endif
-    return ::open(name, O_RDONLY | O_CLOEXEC);
-}
-
 // Fills the pieces in order from `fd` at `offset`, in one system call where it can. Returns the
 // bytes delivered, fewer at the end of the file; `failed` is set when the system reports a read
 // error.
@@ -245,6 +228,10 @@ size_t read_pieces_at(int fd, std::span<const Piece> pieces, uint64_t offset, bo
     size_t done = 0;
     size_t first = 0;
     while (done < wanted) {
+        if (injected_read_failure_at && offset + wanted > *injected_read_failure_at) {
+            failed = true;
+            break;
+        }
         const ssize_t got = ::preadv(fd, vectors.data() + first, static_cast<int>(used - first),
                                      static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
@@ -298,18 +285,16 @@ int16_t save_sprite(const char* name) {
 int16_t load_sprite(const char* name) {
     if (name == nullptr) return -1;
 #if FERNLEAF_POSIX_FILES
-    const FdCloser file{open_for_reading(name)};
-    if (file.fd < 0) return -1;
-    // A folder opens on some systems but cannot be read: that is a file that cannot be opened.
-    // A read error further on is a file cut short.
-    bool first_read = true;
+    // Only a regular file, opened without waiting (a named pipe would hold the editor for good).
+    // The access time stays: a load reads in many small calls, and each would update it.
+    const FileHandle file = open_regular_file(name, true);
+    if (!file) return -1;
+    // A read the system reports as failed, at any point, is a file that cannot be read, never
+    // one that is not a sprite file.
     bool unreadable = false;
     const int16_t result = read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
-        bool failed = false;
-        const size_t got = read_pieces_at(file.fd, pieces, offset, failed);
-        if (first_read && failed && got == 0) unreadable = true;
-        first_read = false;
-        return got;
+        const size_t got = read_pieces_at(file.get(), pieces, offset, unreadable);
+        return unreadable ? 0 : got;
     });
     return unreadable ? -1 : result;
 #else

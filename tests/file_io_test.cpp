@@ -2,7 +2,12 @@
 #include "files/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/headless_test_support.h"
@@ -53,6 +58,37 @@ TEST_F(FileIoTest, ReadWholeFileGivesNothingForAMissingFileOrAFolder) {
     EXPECT_FALSE(files::read_whole_file(dir.file("missing").c_str()).has_value());
     EXPECT_FALSE(files::read_whole_file(dir.path.c_str()).has_value());
     EXPECT_FALSE(files::read_whole_file(nullptr).has_value());
+}
+
+// Given names of things that are no plain file, when a loader opens them, then each is refused
+// at once (a pipe nobody writes to would otherwise keep open() waiting for good).
+TEST_F(FileIoTest, OpenRegularFileRefusesAnythingButAPlainFileWithoutWaiting) {
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    fs::create_directory(dir.file("folder"));
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_name = dir.file("socket");
+    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+    std::copy(socket_name.begin(), socket_name.end(), address.sun_path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const std::string& name : {dir.file("pipe"), dir.file("folder"), socket_name,
+                                    std::string("/dev/null"), dir.file("missing"), std::string()}) {
+        EXPECT_FALSE(files::open_regular_file(name.c_str())) << name;
+        EXPECT_FALSE(files::read_whole_file(name.c_str()).has_value()) << name;
+    }
+    close(listener);
+    // A plain file opens, also through a link, and reads as usual.
+    headless_test::write_text_file(dir.file("plain"), "abc");
+    fs::create_symlink("plain", dir.file("link"));
+    for (const char* name : {"plain", "link"}) {
+        const files::FileHandle file = files::open_regular_file(dir.file(name).c_str(), true);
+        ASSERT_TRUE(file) << name;
+        char got[4] = {};
+        EXPECT_EQ(read(file.get(), got, sizeof got), 3) << name;
+        EXPECT_STREQ(got, "abc");
+    }
 }
 
 TEST_F(FileIoTest, ReplaceFileWritesOrReplacesAndLeavesNothingElse) {

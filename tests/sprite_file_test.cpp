@@ -224,6 +224,7 @@ TEST_F(SpriteFileTest, FilesThatAreNotSpriteFilesAreRefusedWithTheTableUnchanged
         {"cut in the last frame's pixels", cut(good.size() - 1)},
         {"cut in a record", cut(second + 10)},
         {"cut in the header", cut(19)},
+        {"the header alone", cut(20)},
         {"only the magic", cut(13)},
         {"empty", {}},
     };
@@ -236,6 +237,21 @@ TEST_F(SpriteFileTest, FilesThatAreNotSpriteFilesAreRefusedWithTheTableUnchanged
     }
     // The file it came from loads.
     write_bytes(dir.file("good.spr"), good);
+    EXPECT_EQ(files::load_sprite(dir.file("good.spr").c_str()), 0);
+}
+
+// A disk error part-way through a load is a file that cannot be read (-1), not a damaged one.
+TEST_F(SpriteFileTest, AReadFailingPartWayIsAFileThatCannotBeRead) {
+    const Bytes good = sprite_file(2, {file_frame(30, 20, 1), file_frame(40, 40, 2)});
+    write_bytes(dir.file("good.spr"), good);
+    sprite_test::make_frames(4, 3);
+    const auto before = snapshot();
+    for (uint64_t at : {uint64_t{0}, uint64_t{25}, uint64_t{good.size() - 1}}) {
+        files::injected_read_failure_at = at;
+        EXPECT_EQ(files::load_sprite(dir.file("good.spr").c_str()), -1) << at;
+        files::injected_read_failure_at.reset();
+        EXPECT_EQ(snapshot(), before) << at;
+    }
     EXPECT_EQ(files::load_sprite(dir.file("good.spr").c_str()), 0);
 }
 
