@@ -9,7 +9,6 @@
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/prompts.h"
-#include "files/raw_image.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/keyboard.h"
@@ -17,6 +16,7 @@
 #include "hw/text.h"
 #include "hw/video.h"
 #include "intro/intro.h"
+#include "intro/intro_images.h"
 #include "sprite/frame_table.h"
 
 namespace app {
@@ -38,7 +38,7 @@ void reset_program_state() {
     gfx::work_canvas.reset();
     gfx::background_canvas.reset();
     sprite::reset_frame_table();
-    files::release_intro_images();
+    intro::release_intro_images();
     editor::reset_prompts();
     editor::reset_capture_mode();
     editor::reset_edit_mode();
@@ -78,7 +78,7 @@ void shut_down() {
     hw::stop_clock();
     hw::set_video_mode(hw::kTextMode);
     if (hw::keyboard_installed()) hw::restore_keyboard();
-    files::release_intro_images();
+    intro::release_intro_images();
     for (int slot = 0; slot < sprite::kSlotCount; ++slot) sprite::release_image(slot);
     for (const char* line : kBanner) hw::print_text("%s", line);
 }

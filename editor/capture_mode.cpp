@@ -2,7 +2,9 @@
 // and places, the status line, and the keys of the commands started from this mode.
 #include "editor/capture_mode.h"
 
+#include "editor/capture_command.h"
 #include "editor/file_commands.h"
+#include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
 #include "editor/prompts.h"
@@ -11,8 +13,6 @@
 #include "hw/keyboard.h"
 #include "hw/text.h"
 #include "hw/video.h"
-#include "sprite/capture.h"
-#include "sprite/frame_commands.h"
 
 namespace editor {
 
@@ -83,7 +83,7 @@ void run_state_machine() {
     }
     if (capture_state == kPlaced && key_pressed[hw::scan::kEnter] != 0) {
         key_pressed[hw::scan::kEnter] = 0;
-        sprite::capture_frame();
+        editor::capture_frame();
     }
     if (capture_state == kSizing) {
         move_second_corner();
@@ -153,7 +153,7 @@ int capture_tick() {
         // Cleared only now, so an F1 pressed while the pages were shown is dropped.
         key_pressed[hw::scan::kF1] = 0;
     }
-    if (key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kN] != 0) sprite::new_sprite();
+    if (key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kN] != 0) editor::new_sprite();
 
     run_state_machine();
     if (capture_state == kAiming) {
@@ -165,10 +165,10 @@ int capture_tick() {
         }
     }
 
-    sprite::add_frame();
-    sprite::page_frames();
-    sprite::delete_frame();
-    sprite::insert_frame();
+    editor::add_frame();
+    editor::page_frames();
+    editor::delete_frame();
+    editor::insert_frame();
 
     hw::wait_retrace();
     if (gfx::work_canvas) gfx::present();

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "editor/capture_mode.h"
+#include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
 #include "editor/prompts.h"
@@ -13,7 +14,6 @@
 #include "hw/keyboard.h"
 #include "hw/text.h"
 #include "hw/video.h"
-#include "sprite/frame_commands.h"
 #include "sprite/frame_table.h"
 
 namespace editor {
@@ -161,15 +161,15 @@ int edit_tick() {
         // Cleared only now, so an F1 pressed while the pages were shown is dropped.
         key_pressed[hw::scan::kF1] = 0;
     }
-    if (held(hw::scan::kAlt) && held(hw::scan::kN)) sprite::new_sprite();
+    if (held(hw::scan::kAlt) && held(hw::scan::kN)) editor::new_sprite();
 
     move_anchor();
     if (current_has_image()) move_frame_fields(current_record());
 
-    sprite::add_frame();
-    sprite::page_frames();
-    sprite::delete_frame();
-    sprite::insert_frame();
+    editor::add_frame();
+    editor::page_frames();
+    editor::delete_frame();
+    editor::insert_frame();
 
     if (gfx::work_canvas) gfx::fill_canvas(*gfx::work_canvas, 0);
     draw_current_frame();

@@ -4,7 +4,6 @@
 
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
-#include "hw/platform.h"
 #include "hw/text.h"
 #include "hw/video.h"
 
@@ -84,7 +83,7 @@ void show_help() {
         draw_help_page(page);
         // The keyboard handler sets these while the loop runs: read them on every pass.
         while (key_pressed[hw::scan::kEsc] == 0 && key_pressed[hw::scan::kEnter] == 0) {
-            hw::platform_idle(hw::kNoWake);
+            hw::wait_key_event();
         }
         if (key_pressed[hw::scan::kEsc] != 0) {
             key_pressed[hw::scan::kEsc] = 0;

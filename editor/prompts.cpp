@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "hw/keyboard.h"
-#include "hw/platform.h"
 #include "hw/sound.h"
 #include "hw/text.h"
 #include "sprite/frame_table.h"
@@ -34,7 +33,7 @@ constexpr int kMaxNameChars = kNameBytes - 1;
 
 // Blocks on the typed-key queue until a key is waiting; returns its key word, left in place.
 uint16_t wait_typed_key() {
-    while (hw::peek_typed_key() == 0) hw::platform_idle(hw::kNoWake);
+    while (hw::peek_typed_key() == 0) hw::wait_key_event();
     return hw::peek_typed_key();
 }
 
@@ -65,7 +64,7 @@ bool confirm(bool clear_first, int extra_latch) {
             }
             return false;
         }
-        hw::platform_idle(hw::kNoWake);
+        hw::wait_key_event();
     }
 }
 

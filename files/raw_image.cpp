@@ -1,21 +1,11 @@
-// files/raw_image.cpp -- raw image files and the intro's eight image slots.
+// files/raw_image.cpp -- decoding raw image files.
 #include "files/raw_image.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-#include "files/file_io.h"
-
 namespace files {
-
-std::array<RawImage, kIntroSlots> intro_images{};
-
-namespace {
-
-constexpr size_t kRawHeaderBytes = 4;
-
-}  // namespace
 
 bool decode_raw_image(std::span<const uint8_t> bytes, RawImage& image) {
     // Header bytes the file does not supply keep the image's earlier values.
@@ -42,17 +32,6 @@ bool decode_raw_image(std::span<const uint8_t> bytes, RawImage& image) {
     image.height = height;
     image.pixels = std::move(pixels);
     return true;
-}
-
-void load_raw_image(const char* name, int slot) {
-    if (name == nullptr || slot < 0 || slot >= kIntroSlots) return;
-    const auto bytes = read_whole_file(name, kRawHeaderBytes + kMaxRawPixels);
-    if (!bytes) return;
-    decode_raw_image(*bytes, intro_images[static_cast<size_t>(slot)]);
-}
-
-void release_intro_images() {
-    for (RawImage& image : intro_images) image = RawImage{};
 }
 
 }  // namespace files

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "hw/platform.h"
+
 namespace hw {
 
 std::array<uint8_t, kKeyCount> key_held{};
@@ -124,6 +126,10 @@ uint16_t read_typed_key() {
     typed_first = (typed_first + 1) % kTypedKeyCapacity;
     --typed_count;
     return word;
+}
+
+void wait_key_event() {
+    platform_idle(kNoWake);
 }
 
 void deliver_key(uint8_t byte, uint8_t ascii) {

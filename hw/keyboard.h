@@ -74,6 +74,9 @@ void keyboard_handler(uint8_t byte);
 uint16_t peek_typed_key();
 // Removes and returns the oldest key word (0 when the queue is empty).
 uint16_t read_typed_key();
+// One pass of a loop above hw/ that waits for a key (in the arrays or the queue): returns after
+// the next idle point, where key events arrive. May throw ProgramStop.
+void wait_key_event();
 
 // Called by the backend at an idle point for every key event. `byte` is the controller byte
 // (make or break code), `ascii` the character the key types with the current modifiers (0 for

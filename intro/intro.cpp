@@ -5,17 +5,17 @@
 #include <cstdint>
 
 #include "files/pcx.h"
-#include "files/raw_image.h"
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
 #include "hw/sound.h"
+#include "intro/intro_images.h"
 
 namespace intro {
 
 namespace {
 
 constexpr const char* kPictureFile = "fernleaf.pcx";
-constexpr const char* kImageFiles[files::kIntroSlots] = {
+constexpr const char* kImageFiles[kIntroSlots] = {
     "dog1.tvn",   "dog2.tvn", "wal.tvn",      "press.tvn",
     "hungry.tvn", "made.tvn", "director.tvn", "zzz.tvn",
 };
@@ -31,7 +31,7 @@ constexpr uint16_t kBlinkMs = 70;
 constexpr uint16_t kHoldMs = 350;
 
 void draw_slot(int slot, int16_t x, int16_t y, hw::Canvas& canvas) {
-    const files::RawImage& image = files::intro_images[static_cast<size_t>(slot)];
+    const files::RawImage& image = intro_images[static_cast<size_t>(slot)];
     if (image.pixels.empty()) return;
     gfx::blit_transparent(x, y, image.width, image.height, canvas, image.pixels.data());
 }
@@ -49,8 +49,8 @@ void composed_step(int left, int right) {
 void run_intro() {
     if (!gfx::work_canvas || !gfx::background_canvas) return;
     files::load_pcx(kPictureFile, *gfx::background_canvas);
-    for (int slot = 0; slot < files::kIntroSlots; ++slot) {
-        files::load_raw_image(kImageFiles[slot], slot);
+    for (int slot = 0; slot < kIntroSlots; ++slot) {
+        load_raw_image(kImageFiles[slot], slot);
     }
     int right = kFirstCaption;
     for (;;) {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "files/pcx.h"
-#include "files/raw_image.h"
 #include "files/sprite_file.h"
 #include "fuzz/sample_files.h"
 #include "hw/video.h"
+#include "intro/intro_images.h"
 #include "sprite/frame_table.h"
 #include "tests/headless_test_support.h"
 #include "tests/sprite_test_support.h"
@@ -482,15 +482,15 @@ TEST(BadInputsTest, LoadRawImageOfAMissingOrRefusedFileLeavesTheSlot) {
     const Bytes negative = fuzz::make_raw_image(-5, 5, 0);
     headless_test::write_text_file(dir.file("neg.tvn"),
                                    std::string(negative.begin(), negative.end()));
-    files::release_intro_images();
-    files::load_raw_image(dir.file("missing.tvn").c_str(), 2);
-    files::load_raw_image(dir.file("neg.tvn").c_str(), 2);
-    files::load_raw_image(dir.file("neg.tvn").c_str(), 8);   // no such slot
-    files::load_raw_image(dir.file("neg.tvn").c_str(), -1);  // nor this
-    EXPECT_EQ(files::intro_images[2].width, 0);
-    EXPECT_EQ(files::intro_images[2].height, 0);
-    EXPECT_TRUE(files::intro_images[2].pixels.empty());
-    files::release_intro_images();
+    intro::release_intro_images();
+    intro::load_raw_image(dir.file("missing.tvn").c_str(), 2);
+    intro::load_raw_image(dir.file("neg.tvn").c_str(), 2);
+    intro::load_raw_image(dir.file("neg.tvn").c_str(), 8);   // no such slot
+    intro::load_raw_image(dir.file("neg.tvn").c_str(), -1);  // nor this
+    EXPECT_EQ(intro::intro_images[2].width, 0);
+    EXPECT_EQ(intro::intro_images[2].height, 0);
+    EXPECT_TRUE(intro::intro_images[2].pixels.empty());
+    intro::release_intro_images();
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 // tests/capture_test.cpp -- capturing the box on the background picture into the current frame:
 // the pixels and record it gives, the overwrite question, the confirmation screen, and boxes that
 // are reversed or reach off the canvas.
-#include "sprite/capture.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "editor/capture_command.h"
 #include "editor/capture_mode.h"
 #include "gfx/canvas.h"
 #include "sprite/frame_table.h"
@@ -54,7 +53,7 @@ class CaptureTest : public ::testing::Test {
         editor::box_y2 = y2;
         editor::capture_state = 2;
         begin_script(script);
-        sprite::capture_frame();
+        editor::capture_frame();
     }
 
     // The background's pixels of columns x1..x2, rows y1..y2, row by row.
@@ -95,7 +94,7 @@ TEST_F(CaptureTest, ConfirmationScreenShowsOnlyTheImageWhereTheBoxWas) {
     editor::box_x2 = 139;
     editor::box_y2 = 59;
     begin_script("wait 200\nshot confirm\nwait 100\ntap Space\n", dir.path.string());
-    sprite::capture_frame();
+    editor::capture_frame();
     const auto shot = headless_test::read_png(dir.file("confirm.png"));
     ASSERT_TRUE(shot.ok);
     ASSERT_EQ(shot.pixels.size(), 64000u);

@@ -1,6 +1,6 @@
 // tests/frame_commands_test.cpp -- add, page, new, delete and insert, answered through scripted
 // key presses on the headless backend.
-#include "sprite/frame_commands.h"
+#include "editor/frame_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(FrameCommandsTest, DeleteTheLastFrameKeepsItsRecordInTheSlot) {
     begin_script(kAnswerYes);
     key_pressed[scan::kDelete] = 1;
     // When Delete is answered with Y
-    sprite::delete_frame();
+    editor::delete_frame();
     // Then the question showed frame 3 of 3, and frame 2 of 2 is current
     EXPECT_TRUE(traced(text_event(30, 1, "3/3 Frame")));
     EXPECT_TRUE(traced(text_event(5, 12, "Now Frame = 3/3")));
@@ -59,7 +59,7 @@ TEST_F(FrameCommandsTest, DeleteTheFirstFrameMovesTheOthersDown) {
     const auto before = snapshot();
     begin_script(kAnswerYes);
     key_pressed[scan::kDelete] = 1;
-    sprite::delete_frame();
+    editor::delete_frame();
     EXPECT_EQ(sprite::frame_count, 2);
     EXPECT_EQ(sprite::current_frame, 0);
     for (size_t slot = 0; slot < 2; ++slot) {
@@ -76,7 +76,7 @@ TEST_F(FrameCommandsTest, DeleteWithOneFrameAsksNothingAndConsumesThePress) {
     make_frames(1);
     const auto before = snapshot();
     key_pressed[scan::kDelete] = 1;
-    sprite::delete_frame();
+    editor::delete_frame();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(key_pressed[scan::kDelete], 0);
     EXPECT_EQ(headless::trace_text().find("text"), std::string::npos);
@@ -91,9 +91,9 @@ TEST_F(FrameCommandsTest, DeleteOrInsertAnsweredNoChangesNothingAndClearsItsLatc
         key_pressed[key] = 1;
         key_pressed[scan::kEsc] = 1;
         if (key == scan::kDelete)
-            sprite::delete_frame();
+            editor::delete_frame();
         else
-            sprite::insert_frame();
+            editor::insert_frame();
         EXPECT_EQ(snapshot(), before) << int{key};
         EXPECT_EQ(key_pressed[key], 0) << int{key};
         EXPECT_EQ(key_pressed[scan::kEsc], 0) << int{key};
@@ -107,7 +107,7 @@ TEST_F(FrameCommandsTest, InsertAtFrameZeroOpensAnEmptyCurrentFrame) {
     begin_script(kAnswerYes);
     key_pressed[scan::kInsert] = 1;
     // When Insert is answered with Y
-    sprite::insert_frame();
+    editor::insert_frame();
     // Then frame 0 is new, empty and current, and the old frames follow it
     EXPECT_TRUE(traced(text_event(5, 12, "Now Frame = 1/2")));
     EXPECT_TRUE(traced(text_event(5, 13, "INSERT a New Frame?(Y/N)")));
@@ -130,7 +130,7 @@ TEST_F(FrameCommandsTest, InsertAtTheLastFrameMovesOnlyThatFrame) {
     const auto before = snapshot();
     begin_script(kAnswerYes);
     key_pressed[scan::kInsert] = 1;
-    sprite::insert_frame();
+    editor::insert_frame();
     EXPECT_EQ(sprite::frame_count, 4);
     EXPECT_EQ(sprite::current_frame, 2);
     EXPECT_EQ(sprite::frame_blocks[0], before.blocks[0]);
@@ -158,9 +158,9 @@ TEST_F(FrameCommandsTest, DeleteOrInsertWithoutMemoryForAMoveLeavesTheSpriteAsIt
         key_pressed[c.key] = 1;
         sprite::allocation_failure_countdown = c.failing_move;
         if (c.key == scan::kDelete)
-            sprite::delete_frame();
+            editor::delete_frame();
         else
-            sprite::insert_frame();
+            editor::insert_frame();
         EXPECT_EQ(snapshot(), before) << int{c.key} << " move " << c.failing_move;
         EXPECT_EQ(key_pressed[c.key], 0);
         EXPECT_TRUE(traced("tone 1000"));  // the error beep tells of it
@@ -188,7 +188,7 @@ TEST_F(FrameCommandsTest, PageKeysMoveWithinTheFramesAndAreAlwaysConsumed) {
         sprite::current_frame = static_cast<int8_t>(c.current);
         key_pressed[scan::kPgUp] = c.up ? 1 : 0;
         key_pressed[scan::kPgDn] = c.down ? 1 : 0;
-        sprite::page_frames();
+        editor::page_frames();
         EXPECT_EQ(sprite::current_frame, c.expected) << c.what;
         EXPECT_EQ(key_pressed[scan::kPgUp], 0) << c.what;
         EXPECT_EQ(key_pressed[scan::kPgDn], 0) << c.what;
@@ -201,7 +201,7 @@ TEST_F(FrameCommandsTest, AddAnswersAtOnceWithAYStillLatched) {
     key_pressed[scan::kY] = 1;
     key_held[scan::kA] = 1;
     // When add_frame runs
-    sprite::add_frame();
+    editor::add_frame();
     // Then a fourth frame exists without waiting for an answer
     EXPECT_TRUE(traced(text_event(5, 12, "Now Total Frame = 3")));
     EXPECT_TRUE(traced(text_event(5, 13, "Add a New Frame?(Y/N)")));
@@ -214,11 +214,11 @@ TEST_F(FrameCommandsTest, AddAnswersAtOnceWithAYStillLatched) {
 
 TEST_F(FrameCommandsTest, AddAnsweredNoKeepsTheCountAndWithoutAIsSilent) {
     make_frames(2);
-    sprite::add_frame();  // A not held
+    editor::add_frame();  // A not held
     EXPECT_EQ(headless::trace_text().find("text"), std::string::npos);
     begin_script(kAnswerNo);
     key_held[scan::kA] = 1;
-    sprite::add_frame();
+    editor::add_frame();
     EXPECT_EQ(sprite::frame_count, 2);
 }
 
@@ -227,9 +227,9 @@ TEST_F(FrameCommandsTest, AddAfterDeletingTheLastFrameBringsBackItsRecord) {
     const FrameRecord record = sprite::frame_records[1];
     begin_script(std::string(kAnswerYes) + kAnswerYes);
     key_pressed[scan::kDelete] = 1;
-    sprite::delete_frame();
+    editor::delete_frame();
     key_held[scan::kA] = 1;
-    sprite::add_frame();
+    editor::add_frame();
     EXPECT_EQ(sprite::frame_count, 2);
     EXPECT_FALSE(sprite::has_image(1));
     EXPECT_EQ(sprite::frame_records[1], record);
@@ -242,7 +242,7 @@ TEST_F(FrameCommandsTest, NewSpriteAnsweredNoKeepsEverything) {
     begin_script(kAnswerNo);
     key_pressed[scan::kN] = 1;
     key_pressed[scan::kDelete] = 1;
-    sprite::new_sprite();
+    editor::new_sprite();
     // Then the latched N did not answer: the question waited for the N tapped later
     EXPECT_GE(headless::now_us(), 200'000u);
     EXPECT_EQ(snapshot(), before);
@@ -262,7 +262,7 @@ TEST_F(FrameCommandsTest, NewSpriteAnsweredYesLeavesOneEmptyFrame) {
     sprite::frame_records[50] = FrameRecord{1, 1, 1, 1, 1, 1, 1, 1};
     begin_script(kAnswerYes);
     key_pressed[scan::kN] = 1;
-    sprite::new_sprite();
+    editor::new_sprite();
     EXPECT_EQ(sprite::frame_count, 1);
     EXPECT_EQ(sprite::current_frame, 0);
     for (int slot = 0; slot < sprite::kSlotCount; ++slot) {
@@ -276,9 +276,9 @@ TEST_F(FrameCommandsTest, AddAndInsertAt99FramesRefuseWithTheErrorBeepAndAskNoth
     const auto before = snapshot();
     key_held[scan::kA] = 1;
     key_pressed[scan::kY] = 1;  // would answer at once if a question were asked
-    sprite::add_frame();
+    editor::add_frame();
     key_pressed[scan::kInsert] = 1;
-    sprite::insert_frame();
+    editor::insert_frame();
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(key_pressed[scan::kInsert], 0);
     EXPECT_EQ(key_pressed[scan::kY], 1);

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "files/pcx.h"
-#include "files/raw_image.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "hw/text.h"
 #include "hw/video.h"
+#include "intro/intro_images.h"
 #include "platform/headless/headless.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
@@ -75,13 +75,13 @@ class IntroTest : public ::testing::Test {
         hw::reset_clock();
         hw::reset_video();
         hw::reset_text();
-        files::release_intro_images();
+        intro::release_intro_images();
         old_cwd = fs::current_path();
         fs::current_path(dir.path);
     }
     void TearDown() override {
         fs::current_path(old_cwd);
-        files::release_intro_images();
+        intro::release_intro_images();
         gfx::work_canvas.reset();
         gfx::background_canvas.reset();
     }
@@ -201,7 +201,7 @@ TEST_F(IntroTest, KeyMidCycleEndsItAfterThatCycleAndIsConsumed) {
     EXPECT_EQ(hw::screen[140 * 320 + 110], slot_colour(0));
     // The picture's palette is on display; the images stay loaded
     EXPECT_EQ(hw::dac, picture_test::shifted(picture_test::palette8()));
-    EXPECT_EQ(files::intro_images[6].width, 10);
+    EXPECT_EQ(intro::intro_images[6].width, 10);
 }
 
 TEST_F(IntroTest, WithoutItsFilesItShowsColourZeroUntilAKey) {
@@ -212,7 +212,7 @@ TEST_F(IntroTest, WithoutItsFilesItShowsColourZeroUntilAKey) {
     EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0), 64000);
     EXPECT_EQ(std::count(gfx::background_canvas->begin(), gfx::background_canvas->end(), 0), 64000);
     EXPECT_EQ(hw::dac, hw::default_palette());
-    for (const files::RawImage& image : files::intro_images) EXPECT_TRUE(image.pixels.empty());
+    for (const files::RawImage& image : intro::intro_images) EXPECT_TRUE(image.pixels.empty());
 }
 
 // The built editor, run in `dir` by its headless runner with `script`; returns the exit status.

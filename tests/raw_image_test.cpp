@@ -1,13 +1,12 @@
 // tests/raw_image_test.cpp -- raw image files into the intro's slots: the layout, missing and
 // short files, and the sizes that are refused.
-#include "files/raw_image.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "gfx/canvas.h"
+#include "intro/intro_images.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
 
@@ -18,13 +17,13 @@ using picture_test::raw_image;
 
 class RawImageTest : public ::testing::Test {
   protected:
-    void SetUp() override { files::release_intro_images(); }
-    void TearDown() override { files::release_intro_images(); }
+    void SetUp() override { intro::release_intro_images(); }
+    void TearDown() override { intro::release_intro_images(); }
 
     // Writes `bytes` as a file and loads it into `slot`.
     void load(const Bytes& bytes, int slot) {
         picture_test::write_bytes(dir.file("image.tvn"), bytes);
-        files::load_raw_image(dir.file("image.tvn").c_str(), slot);
+        intro::load_raw_image(dir.file("image.tvn").c_str(), slot);
     }
     headless_test::TempDir dir;
 };
@@ -35,7 +34,7 @@ TEST_F(RawImageTest, ThreeByTwoIsATenByteFileDrawnAsTwoRows) {
     ASSERT_EQ(file.size(), 10u);
     // When it is loaded into slot 4 and drawn at (10, 20)
     load(file, 4);
-    const files::RawImage& image = files::intro_images[4];
+    const files::RawImage& image = intro::intro_images[4];
     auto canvas = std::make_unique<hw::Canvas>();
     canvas->fill(0);
     gfx::blit_transparent(10, 20, image.width, image.height, *canvas, image.pixels.data());
@@ -52,10 +51,10 @@ TEST_F(RawImageTest, ThreeByTwoIsATenByteFileDrawnAsTwoRows) {
 }
 
 TEST_F(RawImageTest, MissingFileOrSlotOutsideZeroToSevenLoadsNothing) {
-    files::load_raw_image(dir.file("nowhere.tvn").c_str(), 2);
+    intro::load_raw_image(dir.file("nowhere.tvn").c_str(), 2);
     load(raw_image(2, 2, {1, 2, 3, 4}), 8);
     load(raw_image(2, 2, {1, 2, 3, 4}), -1);
-    for (const files::RawImage& image : files::intro_images) {
+    for (const files::RawImage& image : intro::intro_images) {
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
         EXPECT_TRUE(image.pixels.empty());
@@ -84,15 +83,15 @@ TEST_F(RawImageTest, SizesAndShortFiles) {
         {"width 0", raw_image(0, 9, {}), true, 0, 9, {}},
     };
     for (const Case& c : cases) {
-        files::intro_images[1] = files::RawImage{2, 2, before};
+        intro::intro_images[1] = files::RawImage{2, 2, before};
         load(c.file, 1);
-        const files::RawImage& image = files::intro_images[1];
+        const files::RawImage& image = intro::intro_images[1];
         EXPECT_EQ(image.width, c.width) << c.what;
         EXPECT_EQ(image.height, c.height) << c.what;
         EXPECT_EQ(image.pixels, c.pixels) << c.what;
         // The block always holds what is drawn from it.
         EXPECT_EQ(image.pixels.size(), static_cast<size_t>(image.width) * image.height) << c.what;
-        EXPECT_EQ(files::decode_raw_image(c.file, files::intro_images[0]), c.accepted) << c.what;
+        EXPECT_EQ(files::decode_raw_image(c.file, intro::intro_images[0]), c.accepted) << c.what;
     }
 }
 
@@ -100,15 +99,15 @@ TEST_F(RawImageTest, WidthZeroDrawsNothing) {
     load(raw_image(0, 9, {}), 3);
     auto canvas = std::make_unique<hw::Canvas>();
     canvas->fill(5);
-    const files::RawImage& image = files::intro_images[3];
+    const files::RawImage& image = intro::intro_images[3];
     gfx::blit_transparent(0, 0, image.width, image.height, *canvas, image.pixels.data());
     EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 5), hw::kCanvasBytes);
 }
 
 TEST_F(RawImageTest, ReleaseEmptiesEverySlot) {
-    for (int slot = 0; slot < files::kIntroSlots; ++slot) load(raw_image(2, 2, {1, 2, 3, 4}), slot);
-    files::release_intro_images();
-    for (const files::RawImage& image : files::intro_images) {
+    for (int slot = 0; slot < intro::kIntroSlots; ++slot) load(raw_image(2, 2, {1, 2, 3, 4}), slot);
+    intro::release_intro_images();
+    for (const files::RawImage& image : intro::intro_images) {
         EXPECT_EQ(image.width, 0);
         EXPECT_EQ(image.height, 0);
         EXPECT_TRUE(image.pixels.empty());

@@ -1,8 +1,8 @@
-// sprite/frame_commands.h -- add, page, new, delete and insert: the commands that change the
+// editor/frame_commands.h -- add, page, new, delete and insert: the commands that change the
 // shape of the sprite. Each tests its own key and returns at once when it is not down.
 #pragma once
 
-namespace sprite {
+namespace editor {
 
 void add_frame();     // A held
 void page_frames();   // PgUp / PgDn pressed
@@ -10,4 +10,4 @@ void new_sprite();    // called by the tick while Alt and N are held
 void delete_frame();  // Delete pressed
 void insert_frame();  // Insert pressed
 
-}  // namespace sprite
+}  // namespace editor
