@@ -1,8 +1,9 @@
 // bench/bench_files.cpp -- PCX decoding against SDL2_image, and sprite file load and save against
-// one plain read or write of the same bytes.
+// one plain read or write of the same bytes (the read with the file in the cache and not).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -142,6 +143,39 @@ void BM_sprite_load_plain(benchmark::State& state) {
 }
 BENCHMARK(BM_sprite_load_plain)->Unit(benchmark::kMicrosecond);
 
+// Lets the system forget the file's pages, so that the next read comes from the disk.
+void drop_from_cache(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
+// Both sides once more with the file out of the cache before every round, as after a reboot.
+void BM_sprite_load_ours_cold(benchmark::State& state) {
+    const std::string& path = sprite_path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        drop_from_cache(path);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(files::load_sprite(path.c_str()));
+    }
+}
+BENCHMARK(BM_sprite_load_ours_cold)->Unit(benchmark::kMicrosecond);
+
+void BM_sprite_load_plain_cold(benchmark::State& state) {
+    const std::string& path = sprite_path();
+    const auto size = std::filesystem::file_size(path);
+    PageBuffer buffer(size);
+    for (auto _ : state) {
+        state.PauseTiming();
+        drop_from_cache(path);
+        state.ResumeTiming();
+        read_plain(path, buffer.data, size);
+    }
+}
+BENCHMARK(BM_sprite_load_plain_cold)->Unit(benchmark::kMicrosecond);
+
 // Extra information, not a goal: the same plain read into two buffers in turn, as a load that
 // keeps the sprite in memory until the new one is whole must do.
 void BM_sprite_load_plain_two_buffers(benchmark::State& state) {
@@ -249,8 +283,10 @@ int main(int argc, char** argv) {
     const int status = run_and_report(
         argc, argv,
         {{"PCX decode 320x200 vs SDL2_image", "BM_pcx_ours", "BM_pcx_sdl_image", 0.25},
-         {"sprite load 99 x 320x200 vs one fread", "BM_sprite_load_ours", "BM_sprite_load_plain",
-          1.5},
+         {"sprite load 99 x 320x200 vs one fread, file in the cache", "BM_sprite_load_ours",
+          "BM_sprite_load_plain", 1.5},
+         {"(info) sprite load vs one fread, file not in the cache", "BM_sprite_load_ours_cold",
+          "BM_sprite_load_plain_cold", 0},
          {"(info) plain fread into two buffers in turn vs one", "BM_sprite_load_plain_two_buffers",
           "BM_sprite_load_plain", 0},
          {"(info) sprite load vs fread into two buffers in turn", "BM_sprite_load_ours",

@@ -2,18 +2,18 @@
 # bench/run.sh -- builds the benchmarks (optimised, as users get the editor) and prints every
 # figure beside its reference as a ratio. Each pair runs in the same process, its repetitions
 # interleaved at random, and the medians are compared, so a busy machine moves both alike.
-# FERNLEAF_BENCH_REPETITIONS (default 7) and FERNLEAF_IDLE_SECONDS (default 10) tune the run.
+# FERNLEAF_BENCH_REPETITIONS (default 15) and FERNLEAF_IDLE_SECONDS (default 10) tune the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 dir=$top/build-bench
-repetitions=${FERNLEAF_BENCH_REPETITIONS:-7}
+repetitions=${FERNLEAF_BENCH_REPETITIONS:-15}
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERNLEAF_BENCH=ON -DFERNLEAF_TESTS=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 echo "machine: $(nproc) cores, $(awk -F': ' '/^model name/ {print $2; exit}' /proc/cpuinfo), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 flags=(--benchmark_min_time=0.3 "--benchmark_repetitions=$repetitions"
-       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+       --benchmark_enable_random_interleaving=true)
 status=0
 "$dir/bench/bench_files" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' || status=1
 "$dir/bench/bench_ticks" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' | tail -n +3 || status=1
