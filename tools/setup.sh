@@ -44,6 +44,7 @@ case "$what" in
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     bash tools/check_format.sh
+    bash tools/check_layers.sh
     (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
     if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh | tee -a "$log"; fi
     # One closing line for both suites (the plain build and the sanitizer build).
