@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tools/setup.sh -- installs what is missing (Debian packages), builds, and then runs the editor
-# (`run`), every test (`test`), the long fuzz runs (`fuzz`) or the benchmarks (`bench`).
+# (`run`), every test (`test`), the long fuzz runs (`fuzz`) or the benchmarks (`bench`), or
+# builds the web page and serves it on http://localhost:8080/ (`web`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -10,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev"
 case "$what" in
-  test) packages="$packages clang libclang-rt-14-dev clang-format" ;;
+  test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium" ;;
+  web) packages="$packages emscripten nodejs npm" ;;
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
   bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool" ;;
 esac
@@ -47,8 +49,10 @@ case "$what" in
     bash tools/check_layers.sh
     (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
     if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh | tee -a "$log"; fi
-    # One closing line for both suites (the plain build and the sanitizer build).
-    passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" |
+    bash tools/test_web.sh | tee -a "$log"
+    # One closing line for every suite (the plain build, the sanitizer build, the browser tests).
+    passed=$( (sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log"
+               sed -n 's/^# pass \([0-9]*\)$/\1/p' "$log") |
              awk '{ sum += $1 } END { print sum + 0 }')
     echo "tests: ${passed:-0} passed, 0 failed"
     ;;
@@ -58,8 +62,12 @@ case "$what" in
   bench)
     if [ -f bench/run.sh ]; then bash bench/run.sh; fi
     ;;
+  web)
+    bash tools/web_build.sh
+    exec node tools/serve_web.mjs build-web "${2:-8080}"
+    ;;
   *)
-    echo "usage: tools/setup.sh run|test|fuzz|bench" >&2
+    echo "usage: tools/setup.sh run|test|fuzz|bench|web" >&2
     exit 2
     ;;
 esac

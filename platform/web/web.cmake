@@ -1,0 +1,52 @@
+# platform/web/web.cmake -- the editor in a web page: the editor's code with the web backend,
+# compiled by emscripten into fernleaf-spriter.js and .wasm beside our own page. Included by the
+# top-level CMakeLists.txt in place of the desktop targets when the compiler is emscripten.
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+# One configuration, optimised but not to the last byte, so the build stays quick in CI.
+set(WEB_OPT -O2 -g0)
+
+file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/hw/*.cpp ${CMAKE_SOURCE_DIR}/gfx/*.cpp
+  ${CMAKE_SOURCE_DIR}/sprite/*.cpp ${CMAKE_SOURCE_DIR}/files/*.cpp
+  ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/intro/*.cpp)
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+
+# The intro's artwork, drawn by our own tool (run under node) and packed into the page.
+set(WEB_INTRO_DIR ${CMAKE_BINARY_DIR}/intro)
+set(WEB_INTRO_FILES fernleaf.pcx dog1.tvn dog2.tvn wal.tvn press.tvn hungry.tvn made.tvn
+  director.tvn zzz.tvn)
+add_executable(make_intro_art ${CMAKE_SOURCE_DIR}/tools/make_intro_art.cpp)
+target_include_directories(make_intro_art PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(make_intro_art PRIVATE ${WEB_OPT})
+target_link_options(make_intro_art PRIVATE ${WEB_OPT} -sNODERAWFS=1 -sSINGLE_FILE=1
+  -sENVIRONMENT=node)
+list(TRANSFORM WEB_INTRO_FILES PREPEND ${WEB_INTRO_DIR}/ OUTPUT_VARIABLE WEB_INTRO_OUTPUTS)
+add_custom_command(OUTPUT ${WEB_INTRO_OUTPUTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WEB_INTRO_DIR}
+  COMMAND node $<TARGET_FILE:make_intro_art> ${WEB_INTRO_DIR}
+  DEPENDS make_intro_art
+  COMMENT "Drawing the intro's artwork")
+add_custom_target(web_intro_art DEPENDS ${WEB_INTRO_OUTPUTS})
+
+set(WEB_EMBED "")
+foreach(name ${WEB_INTRO_FILES})
+  list(APPEND WEB_EMBED "--embed-file=${WEB_INTRO_DIR}/${name}@/intro/${name}")
+endforeach()
+
+add_executable(fernleaf-spriter ${CMAKE_SOURCE_DIR}/app/main.cpp ${WEB_CORE_SOURCES}
+  ${WEB_BACKEND_SOURCES})
+target_include_directories(fernleaf-spriter PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(fernleaf-spriter PRIVATE ${WEB_OPT})
+# ASYNCIFY lets every waiting loop hand the processor back to the browser from where it waits.
+target_link_options(fernleaf-spriter PRIVATE ${WEB_OPT}
+  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
+  -sENVIRONMENT=web -lidbfs.js --pre-js=${WEB_DIR}/web_page.js ${WEB_EMBED})
+set_target_properties(fernleaf-spriter PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${WEB_DIR}/web_page.js;${WEB_INTRO_OUTPUTS}")
+add_dependencies(fernleaf-spriter web_intro_art)
+
+add_custom_command(TARGET fernleaf-spriter POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/fernleaf-spriter.html
+    ${CMAKE_BINARY_DIR}/fernleaf-spriter.html
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html
+    ${CMAKE_BINARY_DIR}/index.html)

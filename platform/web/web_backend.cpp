@@ -1,0 +1,121 @@
+// platform/web/web_backend.cpp -- the web backend's life and idle hook: the page's monotonic
+// clock, key events at idle points, and waiting by handing the processor back to the browser
+// (ASYNCIFY unwinds the program's stack into a promise that a timer or a key event settles).
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+#include "hw/keyboard.h"
+#include "hw/platform.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
+
+// The page's clock in milliseconds, monotonic, with fractions (performance.now()).
+EM_JS(double, web_clock_ms, (), { return performance.now(); });
+
+// Takes the oldest key event the page queued: its code and key into the buffers; returns 0 when
+// there is none, else 1 | 2 for a key going down | 4 with Ctrl held.
+EM_JS(int, web_take_key, (char* code, int code_size, char* key, int key_size),
+      { return Module.fernleafPage.takeKey(code, code_size, key, key_size); });
+
+// Resolves after `ms` milliseconds, or sooner when the page has a key event for the program.
+EM_ASYNC_JS(void, web_wait, (double ms), { await Module.fernleafPage.wait(ms); });
+
+EM_JS(void, web_opened, (), { Module.fernleafPage.opened(); });
+EM_JS(void, web_ended, (), { Module.fernleafPage.ended(); });
+EM_JS(void, web_stdout, (const char* text, int length),
+      { Module.fernleafPage.stdout(HEAPU8.slice(text, text + length)); });
+
+namespace web {
+
+namespace {
+
+// The longest wait for nothing in particular: a key event ends it at once anyway.
+constexpr double kIdleWaitMs = 1000.0;
+// A change of the display waits at most this long to be shown.
+constexpr double kRedrawWaitMs = 5.0;
+// A loop whose wake time has passed still hands the page its turn this often, so that the page
+// never stops answering.
+constexpr uint64_t kLongestBusyUs = 16'000;
+
+bool opened = false;
+double start_ms = 0.0;
+uint64_t last_yield_us = 0;
+KeyTranslator keys;
+
+void deliver_keys() {
+    char code[32];
+    char key[32];
+    for (;;) {
+        const int flags = web_take_key(code, sizeof code, key, sizeof key);
+        if (flags == 0) return;
+        const KeyByte translated = keys.translate(code, key, (flags & 2) != 0, (flags & 4) != 0);
+        if (translated.byte != 0) hw::deliver_key(translated.byte, translated.ascii);
+    }
+}
+
+}  // namespace
+
+}  // namespace web
+
+namespace hw {
+
+int platform_open(int /*argc*/, char** /*argv*/) {
+    web::start_ms = web_clock_ms();
+    web::last_yield_us = 0;
+    web::keys.reset();
+    web::opened = true;
+    web::request_redraw();
+    web_opened();
+    return 0;
+}
+
+void platform_close() {
+    if (!web::opened) return;
+    web::opened = false;
+    platform_tone(0);
+    web_ended();
+}
+
+uint64_t platform_now_us() {
+    const double elapsed_ms = web_clock_ms() - web::start_ms;
+    return elapsed_ms <= 0.0 ? 0 : static_cast<uint64_t>(elapsed_ms * 1000.0);
+}
+
+void platform_idle(uint64_t wake_at_us) {
+    if (!web::opened) return;
+    web::deliver_keys();
+    uint64_t now = platform_now_us();
+    const bool redraw_pending = web::refresh_display(now);
+    double wait_ms = web::kIdleWaitMs;
+    if (wake_at_us != kNoWake) {
+        if (wake_at_us <= now) {
+            if (now - web::last_yield_us < web::kLongestBusyUs) return;
+            wait_ms = 0.0;
+        } else {
+            wait_ms = std::min(web::kIdleWaitMs, static_cast<double>(wake_at_us - now) / 1000.0);
+        }
+    }
+    if (redraw_pending) wait_ms = std::min(wait_ms, web::kRedrawWaitMs);
+    web_wait(wait_ms);
+    now = platform_now_us();
+    web::last_yield_us = now;
+    // What arrived during the wait reaches the program now rather than a pass later.
+    web::deliver_keys();
+    web::refresh_display(now);
+}
+
+// The canvas compares display memory, the DAC and the mode at every idle point, so these notes
+// need do nothing here.
+void platform_video_mode(uint16_t /*mode*/) {}
+void platform_palette_loaded() {}
+void platform_presented() {}
+void platform_text(int /*col*/, int /*row*/, std::string_view /*text*/) {}
+
+void platform_stdout(std::string_view text) {
+    web_stdout(text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace hw

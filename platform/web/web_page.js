@@ -1,0 +1,372 @@
+// platform/web/web_page.js -- the page's half of the web backend, put before the compiled
+// program: the canvas, key events, the tone, the editor's folder kept in IndexedDB, the file
+// list with its downloads, and files opened or dropped on the page.
+'use strict';
+
+Module.fernleafPage = (() => {
+  // The editor's folder: its working directory, kept in the browser's IndexedDB.
+  const kFolder = '/sprites';
+  // The intro's artwork, packed with the page; copied into the folder at each start.
+  const kIntroDir = '/intro';
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const image = context.createImageData(320, 200);
+  const fileList = document.getElementById('files');
+  const statusLine = document.getElementById('status');
+  const banner = document.getElementById('banner');
+
+  // Key events not yet taken by the program, oldest first.
+  const keys = [];
+  // Codes of keys that went down on the canvas and have not come up.
+  const held = new Set();
+  // Settles the program's current wait early (null while it runs).
+  let wakeProgram = null;
+  let running = false;
+  let stdoutBytes = [];
+  let introNames = new Set();
+  let fileUrls = [];
+
+  function say(text) {
+    statusLine.textContent = text;
+  }
+
+  function wake() {
+    if (wakeProgram !== null) wakeProgram();
+  }
+
+  // --- Keys -------------------------------------------------------------------------------
+  function queueKey(code, key, down, ctrl) {
+    keys.push({code, key, down, ctrl});
+    wake();
+  }
+
+  function onKey(event, down) {
+    if (!running) return;
+    // F11 makes the canvas fill the screen, as it does the window; the editor does not read it.
+    if (event.code === 'F11') {
+      if (down && !event.repeat) toggleFullscreen();
+      event.preventDefault();
+      return;
+    }
+    // Every other key is the editor's while the canvas has focus: F1, F5, Tab, Backspace...
+    event.preventDefault();
+    if (down) {
+      held.add(event.code);
+    } else {
+      held.delete(event.code);
+    }
+    startAudio();
+    queueKey(event.code, event.key, down, event.ctrlKey);
+  }
+
+  // A key held while the canvas loses focus would never come up: let it go now.
+  function releaseHeld() {
+    for (const code of held) queueKey(code, '', false, false);
+    held.clear();
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (canvas.requestFullscreen) {
+      canvas.requestFullscreen().catch(() => {});
+    }
+  }
+
+  canvas.addEventListener('keydown', (event) => onKey(event, true));
+  canvas.addEventListener('keyup', (event) => onKey(event, false));
+  canvas.addEventListener('blur', releaseHeld);
+  canvas.addEventListener('pointerdown', () => canvas.focus());
+
+  function takeKey(codePtr, codeSize, keyPtr, keySize) {
+    const event = keys.shift();
+    if (event === undefined) return 0;
+    stringToUTF8(event.code, codePtr, codeSize);
+    stringToUTF8(event.key, keyPtr, keySize);
+    return 1 | (event.down ? 2 : 0) | (event.ctrl ? 4 : 0);
+  }
+
+  // --- Waiting ----------------------------------------------------------------------------
+  // A wait of 0 ms still hands the browser its turn, through a message rather than a timer
+  // (timers that follow each other are held back to 4 ms).
+  const yieldChannel = new MessageChannel();
+  let yieldResolve = null;
+  yieldChannel.port1.onmessage = () => {
+    const resolve = yieldResolve;
+    yieldResolve = null;
+    if (resolve) resolve();
+  };
+
+  function wait(ms) {
+    if (keys.length > 0 || pendingDrops.length > 0) return Promise.resolve();
+    if (ms <= 0) {
+      return new Promise((resolve) => {
+        yieldResolve = resolve;
+        yieldChannel.port2.postMessage(0);
+      });
+    }
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, ms);
+      function done() {
+        clearTimeout(timer);
+        wakeProgram = null;
+        resolve();
+      }
+      wakeProgram = done;
+    });
+  }
+
+  // --- Display ----------------------------------------------------------------------------
+  function putFrame(pixels, graphics) {
+    if (graphics) {
+      image.data.set(pixels);
+      context.putImageData(image, 0, 0);
+    } else {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, 320, 200);
+    }
+  }
+
+  // --- Tone -------------------------------------------------------------------------------
+  // The PC speaker's square wave at about 15 % of full scale, faded in and out over 2 ms.
+  let audio = null;
+  let oscillator = null;
+  let gain = null;
+  let toneHz = 0;
+
+  // Browsers allow sound only after the user did something on the page.
+  function startAudio() {
+    if (audio !== null || typeof AudioContext === 'undefined') return;
+    try {
+      audio = new AudioContext();
+    } catch (e) {
+      audio = null;
+      return;
+    }
+    if (toneHz === 0) audio.suspend();
+    setTone(toneHz);
+  }
+
+  function setTone(hz) {
+    toneHz = hz;
+    if (audio === null) return;
+    const now = audio.currentTime;
+    if (hz > 0) {
+      if (audio.state === 'suspended') audio.resume();
+      if (oscillator === null) {
+        oscillator = audio.createOscillator();
+        oscillator.type = 'square';
+        gain = audio.createGain();
+        gain.gain.setValueAtTime(0, now);
+        oscillator.connect(gain).connect(audio.destination);
+        oscillator.start(now);
+      }
+      oscillator.frequency.setValueAtTime(Math.min(hz, audio.sampleRate / 2), now);
+      gain.gain.setTargetAtTime(0.15, now, 0.0005);
+    } else if (oscillator !== null) {
+      gain.gain.setTargetAtTime(0, now, 0.0005);
+      oscillator.stop(now + 0.01);
+      const stopped = oscillator;
+      stopped.onended = () => {
+        // A silent page keeps no audio running.
+        if (toneHz === 0 && oscillator === null) audio.suspend();
+      };
+      oscillator = null;
+      gain = null;
+    }
+  }
+
+  // --- The editor's folder ----------------------------------------------------------------
+  function folderPath(name) {
+    return kFolder + '/' + name;
+  }
+
+  function folderNames() {
+    return FS.readdir(kFolder)
+        .filter((name) => name !== '.' && name !== '..')
+        .filter((name) => FS.isFile(FS.stat(folderPath(name)).mode))
+        .sort();
+  }
+
+  // Writes the folder back to IndexedDB, so that it is there on the next visit.
+  let syncing = Promise.resolve();
+  function persist() {
+    syncing = syncing.then(() => new Promise((resolve) => {
+      FS.syncfs(false, (error) => {
+        if (error) say('Could not keep the folder in this browser: ' + error);
+        resolve();
+      });
+    }));
+    return syncing;
+  }
+
+  function downloadUrl(name) {
+    const blob = new Blob([FS.readFile(folderPath(name))], {type: 'application/octet-stream'});
+    return URL.createObjectURL(blob);
+  }
+
+  function showFiles() {
+    for (const url of fileUrls) URL.revokeObjectURL(url);
+    fileUrls = [];
+    fileList.textContent = '';
+    const names = folderNames().filter((name) => !introNames.has(name));
+    if (names.length === 0) {
+      const empty = document.createElement('li');
+      empty.className = 'empty';
+      empty.textContent = 'No files yet: save with S (sprite) or F5 (palette), or drop one here.';
+      fileList.appendChild(empty);
+      return;
+    }
+    for (const name of names) {
+      const item = document.createElement('li');
+      const link = document.createElement('a');
+      const url = downloadUrl(name);
+      fileUrls.push(url);
+      link.href = url;
+      link.download = name;
+      link.textContent = name;
+      const size = document.createElement('span');
+      size.className = 'size';
+      size.textContent = FS.stat(folderPath(name)).size + ' bytes';
+      item.append(link, ' ', size);
+      fileList.appendChild(item);
+    }
+  }
+
+  // A save ends with the new file renamed over the old one: that is when it is offered.
+  function offerDownload(name) {
+    const link = document.createElement('a');
+    link.href = downloadUrl(name);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    say('Saved ' + name + ' (also downloaded).');
+  }
+
+  function watchSaves() {
+    const rename = FS.rename;
+    FS.rename = function(oldPath, newPath) {
+      const result = rename.apply(this, arguments);
+      const full = PATH.normalize(newPath.startsWith('/') ? newPath : FS.cwd() + '/' + newPath);
+      if (PATH.dirname(full) === kFolder) {
+        const name = PATH.basename(full);
+        persist();
+        showFiles();
+        offerDownload(name);
+      }
+      return result;
+    };
+  }
+
+  function openFolder() {
+    FS.mkdir(kFolder);
+    FS.mount(IDBFS, {}, kFolder);
+    addRunDependency('fernleaf-folder');
+    FS.syncfs(true, (error) => {
+      if (error) say('This browser keeps no files for the page: ' + error);
+      removeRunDependency('fernleaf-folder');
+    });
+  }
+
+  function copyIntro() {
+    const names = FS.readdir(kIntroDir).filter((name) => name !== '.' && name !== '..');
+    for (const name of names) {
+      FS.writeFile(folderPath(name), FS.readFile(kIntroDir + '/' + name));
+    }
+    introNames = new Set(names);
+  }
+
+  // --- Files from the user ----------------------------------------------------------------
+  // Names of files put into the folder that the program is to load, oldest first.
+  const pendingDrops = [];
+
+  // A plain name for the folder: no path, nothing the editor's prompts could not type.
+  function safeName(name) {
+    const base = name.split(/[\\/]/).pop().replace(/[^A-Za-z0-9._-]/g, '_');
+    return base === '' || base === '.' || base === '..' ? 'dropped' : base;
+  }
+
+  async function receiveFiles(files) {
+    for (const file of files) {
+      const name = safeName(file.name);
+      try {
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        FS.writeFile(folderPath(name), bytes);
+      } catch (e) {
+        say('Could not read ' + file.name + ': ' + e);
+        continue;
+      }
+      pendingDrops.push(name);
+      say('Loading ' + name + '...');
+    }
+    persist();
+    showFiles();
+    wake();
+    canvas.focus();
+  }
+
+  function takeDrop(namePtr, nameSize) {
+    const name = pendingDrops.shift();
+    if (name === undefined) return 0;
+    stringToUTF8(name, namePtr, nameSize);
+    return 1;
+  }
+
+  canvas.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    canvas.classList.add('dropping');
+  });
+  canvas.addEventListener('dragleave', () => canvas.classList.remove('dropping'));
+  canvas.addEventListener('drop', (event) => {
+    event.preventDefault();
+    canvas.classList.remove('dropping');
+    if (running && event.dataTransfer) receiveFiles(Array.from(event.dataTransfer.files));
+  });
+  const picker = document.getElementById('picker');
+  document.getElementById('open').addEventListener('click', () => picker.click());
+  picker.addEventListener('change', () => {
+    if (running) receiveFiles(Array.from(picker.files));
+    picker.value = '';
+  });
+
+  // --- The program's life -----------------------------------------------------------------
+  function opened() {
+    running = true;
+    canvas.focus();
+  }
+
+  function ended() {
+    running = false;
+    releaseHeld();
+    setTone(0);
+    canvas.hidden = true;
+    banner.textContent = new TextDecoder('latin1').decode(new Uint8Array(stdoutBytes));
+    banner.hidden = false;
+    say('The editor has ended. Reload the page to start it again.');
+    document.body.classList.add('ended');
+  }
+
+  function stdout(bytes) {
+    for (const b of bytes) stdoutBytes.push(b);
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(() => {
+    openFolder();
+    watchSaves();
+  });
+  Module.onRuntimeInitialized = () => {
+    copyIntro();
+    FS.chdir(kFolder);
+    showFiles();
+    say('');
+  };
+  Module.print = (text) => console.log(text);
+  Module.printErr = (text) => console.warn(text);
+  Module.onAbort = (what) => say('The editor stopped: ' + what);
+
+  return {takeKey, takeDrop, wait, putFrame, setTone, opened, ended, stdout, persist};
+})();

@@ -1,0 +1,47 @@
+// tests/web/runner.mjs -- the headless runner as the reference the page is compared with: runs a
+// key script in a fresh copy of the editor's folder and reads its shots back as RGB.
+import {execFile} from 'node:child_process';
+import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {promisify} from 'node:util';
+
+import {decode} from 'fast-png';
+
+import {headlessExe, runDir} from './browser.mjs';
+
+const run = promisify(execFile);
+
+// Runs `script` with `files` ({name: bytes}) in the folder; returns the folder, stdout and the
+// exit status. The caller removes the folder (`done()`).
+export async function runScript(script, files = {}) {
+  const dir = await mkdtemp(join(tmpdir(), 'fernleaf-runner-'));
+  await cp(runDir, dir, {recursive: true});
+  for (const [name, bytes] of Object.entries(files)) await writeFile(join(dir, name), bytes);
+  await writeFile(join(dir, 'script.txt'), script);
+  let stdout = '';
+  let status = 0;
+  try {
+    ({stdout} = await run(headlessExe, ['--shots', dir, 'script.txt'], {cwd: dir}));
+  } catch (error) {
+    stdout = error.stdout ?? '';
+    status = error.code;
+  }
+  return {dir, stdout, status, done: () => rm(dir, {recursive: true, force: true})};
+}
+
+// A shot (8-bit palette PNG) as 320 x 200 RGB bytes, each index through its palette entry.
+export async function shotRgb(path) {
+  const png = decode(await readFile(path));
+  if (png.width !== 320 || png.height !== 200 || !png.palette) {
+    throw new Error(`${path}: not a 320 x 200 palette picture`);
+  }
+  const rgb = Buffer.alloc(320 * 200 * 3);
+  for (let i = 0; i < 320 * 200; ++i) {
+    const [r, g, b] = png.palette[png.data[i]];
+    rgb[3 * i] = r;
+    rgb[3 * i + 1] = g;
+    rgb[3 * i + 2] = b;
+  }
+  return rgb;
+}
