@@ -8,6 +8,7 @@
 #include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
+#include "editor/preview.h"
 #include "editor/prompts.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
@@ -101,30 +102,66 @@ void move_frame_fields(sprite::FrameRecord& r) {
     }
 }
 
-// The image over a rectangle of bg_color, so its transparent pixels show that colour.
-void draw_current_frame() {
-    if (!current_has_image() || !gfx::work_canvas) return;
-    const int slot = current_slot();
-    const sprite::FrameRecord& r = current_record();
+// The ghost of the onion skin: the frame's visible pixels, at its own offset from the anchor,
+// on every other pixel of a checkerboard so that the frame drawn over it stays readable.
+void draw_ghost(int slot) {
+    if (slot < 0 || slot >= sprite::kSlotCount || !sprite::has_image(slot)) return;
+    const sprite::FrameRecord& r = sprite::frame_records[static_cast<size_t>(slot)];
     const auto& block = sprite::frame_blocks[static_cast<size_t>(slot)];
-    // A block must hold the whole width x height image before it is read.
     if (r.width <= 0 || r.height <= 0 || block.size() < size_t{sprite::block_size(r)}) return;
-    const int16_t x = add16(anchor_x, r.rx);
-    const int16_t y = add16(anchor_y, r.ry);
-    gfx::fill_rect(x, y, r.width, r.height, bg_color);
-    gfx::blit_transparent(x, y, r.width, r.height, *gfx::work_canvas, block.data());
+    hw::Canvas& canvas = *gfx::work_canvas;
+    const int left = anchor_x + r.rx;
+    const int top = anchor_y + r.ry;
+    for (int j = 0; j < r.height; ++j) {
+        const int y = top + j;
+        if (y < 0 || y > hw::kScreenHeight - 1) continue;
+        for (int i = 0; i < r.width; ++i) {
+            const int x = left + i;
+            if (x < 0 || x > hw::kScreenWidth - 1 || ((x + y) & 1) != 0) continue;
+            if (block[static_cast<size_t>(j) * static_cast<size_t>(r.width) + i] == 0) continue;
+            canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = kOnionColor;
+        }
+    }
 }
 
-// Crosshair on the anchor and the hit box, on every second tick the overlay runs.
-void draw_overlay() {
-    blink_phase = blink_phase == 0 ? 1 : 0;
-    if (blink_phase == 0 || !gfx::work_canvas || current_slot() < 0) return;
-    const sprite::FrameRecord& r = current_record();
+// The image over a rectangle of bg_color, so its transparent pixels show that colour; with the
+// onion skin on, the ghost of `ghost` goes between the two.
+void draw_frame(int slot, int ghost) {
+    if (!gfx::work_canvas) return;
+    const bool image = slot >= 0 && sprite::has_image(slot);
+    const sprite::FrameRecord& r = sprite::frame_records[static_cast<size_t>(image ? slot : 0)];
+    const auto& block = sprite::frame_blocks[static_cast<size_t>(image ? slot : 0)];
+    // A block must hold the whole width x height image before it is read.
+    const bool whole =
+        image && r.width > 0 && r.height > 0 && block.size() >= size_t{sprite::block_size(r)};
+    const int16_t x = add16(anchor_x, r.rx);
+    const int16_t y = add16(anchor_y, r.ry);
+    if (whole) gfx::fill_rect(x, y, r.width, r.height, bg_color);
+    if (onion_skin) draw_ghost(ghost);
+    if (whole) gfx::blit_transparent(x, y, r.width, r.height, *gfx::work_canvas, block.data());
+}
+
+void draw_current_frame() {
+    const int slot = current_slot();
+    draw_frame(slot, slot >= 0 ? onion_frame_of(slot) : -1);
+}
+
+// Crosshair on the anchor and the frame's hit box.
+void draw_crosshair_and_hit_box(int slot) {
+    if (!gfx::work_canvas || slot < 0) return;
+    const sprite::FrameRecord& r = sprite::frame_records[static_cast<size_t>(slot)];
     gfx::draw_crosshair(anchor_x, anchor_y, kCrosshairColor);
     const int16_t x = add16(anchor_x, r.rx);
     const int16_t y = add16(anchor_y, r.ry);
     gfx::draw_rect(add16(x, r.hx1), add16(y, r.hy1), add16(x, r.hx2), add16(y, r.hy2),
                    kHitBoxColor);
+}
+
+// The overlay blinks: drawn on every second tick it runs.
+void draw_overlay() {
+    blink_phase = blink_phase == 0 ? 1 : 0;
+    if (blink_phase == 0) return;
+    draw_crosshair_and_hit_box(current_slot());
 }
 
 void draw_info_line() {
@@ -139,15 +176,97 @@ void draw_info_line() {
                    int{r.hx2}, int{r.hy2});
 }
 
+// While playing only Space and ESC (stop), = and - (rate) and O (onion skin) are read; every
+// other command's press is dropped so that none acts once play stops.
+void drop_other_presses() {
+    for (int code = 0; code < hw::kKeyCount; ++code) {
+        if (code == hw::scan::kSpace || code == hw::scan::kEsc || code == hw::scan::kEquals ||
+            code == hw::scan::kMinus || code == hw::scan::kO || code == hw::scan::kF10) {
+            continue;
+        }
+        key_pressed[static_cast<size_t>(code)] = 0;
+    }
+}
+
+bool take_press(uint8_t code) {
+    if (key_pressed[code] == 0) return false;
+    key_pressed[code] = 0;
+    return true;
+}
+
+void change_rate(int step) {
+    const int shown = preview_frame_shown();
+    const int rate = preview_rate + step;
+    if (rate < kPreviewMinRate || rate > kPreviewMaxRate) return;
+    // From the frame shown now at the new rate, so the change does not jump.
+    preview_rate = static_cast<int16_t>(rate);
+    preview_start_frame = static_cast<int16_t>(shown);
+    preview_start_tick = hw::tick_count();
+}
+
+void toggle_onion_skin() {
+    if (take_press(hw::scan::kO)) onion_skin = !onion_skin;
+}
+
+}  // namespace
+
+int edit_tick();
+
+namespace {
+
+int play_tick() {
+    drop_other_presses();
+    const bool stop = take_press(hw::scan::kSpace);
+    if (take_press(hw::scan::kEsc) || stop) {
+        stop_preview();
+        return edit_tick();  // this tick as edit mode draws the frame it stopped on
+    }
+    if (take_press(hw::scan::kEquals)) change_rate(+1);
+    if (take_press(hw::scan::kMinus)) change_rate(-1);
+    toggle_onion_skin();
+
+    const int shown = preview_frame_shown();
+    if (gfx::work_canvas) gfx::fill_canvas(*gfx::work_canvas, 0);
+    draw_frame(shown, onion_frame_of(shown));
+    // Steady while playing: the overlay does not blink.
+    if (show_info == 1) draw_crosshair_and_hit_box(shown);
+
+    hw::wait_retrace();
+    if (gfx::work_canvas) gfx::present();
+    hw::move_text_cursor(30, 1);
+    hw::print_text("%d/%d Frame", shown + 1, int{sprite::frame_count});
+    if (!sprite::has_image(shown)) {
+        hw::move_text_cursor(19, 13);
+        hw::print_text("NULL");
+    }
+    hw::move_text_cursor(1, 25);
+    hw::print_text("PLAY %d FPS", int{preview_rate});
+    return kStayInMode;
+}
+
 }  // namespace
 
 int edit_tick() {
-    // Alt+X comes before everything, F10 included.
-    if (held(hw::scan::kAlt) && held(hw::scan::kX)) return 0;
+    // Alt+X comes before everything, F10 included; both stop a playback on the frame shown.
+    if (held(hw::scan::kAlt) && held(hw::scan::kX)) {
+        stop_preview();
+        return 0;
+    }
     if (key_pressed[hw::scan::kF10] != 0) {
+        stop_preview();
         clear_switch_latches();
         return 1;
     }
+    if (preview_playing) return play_tick();
+    if (take_press(hw::scan::kSpace)) {
+        // Presses of = - ESC made before play are not its rate changes or stop.
+        key_pressed[hw::scan::kEquals] = 0;
+        key_pressed[hw::scan::kMinus] = 0;
+        key_pressed[hw::scan::kEsc] = 0;
+        start_preview();
+        return play_tick();
+    }
+    toggle_onion_skin();
     if (key_pressed[hw::scan::kF8] != 0) {
         key_pressed[hw::scan::kF8] = 0;
         show_info = show_info == 0 ? 1 : 0;
@@ -183,6 +302,8 @@ int edit_tick() {
 }
 
 int16_t run_edit_mode() {
+    // An O pressed in capture mode, where nothing reads it, is not an onion-skin switch here.
+    key_pressed[hw::scan::kO] = 0;
     for (;;) {
         const int result = edit_tick();
         if (result != kStayInMode) return static_cast<int16_t>(result);
@@ -196,6 +317,7 @@ void reset_edit_mode() {
     show_info = 1;
     bg_color = 8;
     blink_phase = 1;
+    reset_preview();
 }
 
 }  // namespace editor

@@ -23,6 +23,7 @@ inline constexpr uint8_t kEquals = 13;
 inline constexpr uint8_t kBackspace = 14;
 inline constexpr uint8_t kTab = 15;
 inline constexpr uint8_t kY = 21;
+inline constexpr uint8_t kO = 24;
 inline constexpr uint8_t kEnter = 28;
 inline constexpr uint8_t kCtrl = 29;
 inline constexpr uint8_t kA = 30;

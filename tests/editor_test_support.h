@@ -35,10 +35,11 @@ inline void begin_script(const std::string& text) {
 }
 
 // Everything the editor touches back to its start, as after start-up: mode 0x13, both canvases
-// cleared, the keyboard handler in, one frame; and an empty virtual run.
-inline void reset_editor_state() {
+// cleared, the keyboard handler in, one frame; and a virtual run of `script` (empty: it stops the
+// run 2 s of virtual time after the start).
+inline void reset_editor_state(const std::string& script = "") {
     app::reset_program_state();
-    begin_script("");
+    begin_script(script);
     hw::set_video_mode(hw::kGraphicsMode);
     hw::start_clock(8);
     hw::ticks_per_frame = 12;
