@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace files {
@@ -43,18 +44,40 @@ FileHandle open_regular_file(const char* path, bool keep_access_time = false);
 // larger than `limit` bytes give their first `limit` bytes.
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit = SIZE_MAX);
 
-// Writes `bytes` to a new file beside `path`, checks every write and the close, then puts it in
-// place of `path` in one step. On any failure the temporary file is removed, a file already
-// named `path` is left exactly as it was, and false is returned.
+// Saves `bytes` as the file `path` so that nothing is lost, whatever the name points at:
+// - a plain file (or a new name): the bytes go to a new file in the same folder, readable by the
+//   owner only until it is complete and synced, then given the old file's owner, group and mode
+//   (a new file: the umask's) and renamed over `path` in one step;
+// - a link, dangling or not: followed to the file it names, which is saved (or created) as above;
+// - a file with other hard links, in a folder that takes no new files, or whose owner the new
+//   file could not be given: the bytes are written into the file itself, after its old content
+//   is kept in backup_folder(); on any failure the old content is put back, on success the backup
+//   is removed;
+// - a device or a named pipe: written straight into, never replaced (a pipe that nobody reads
+//   fails at once);
+// - a folder, or a file the user may not write: refused.
+// Returns false on any failure, with the old file as it was and no temporary file left.
 bool replace_file(const char* path, std::span<const uint8_t> bytes);
 // The same, for a file made of several pieces written one after the other (no copy into one
 // buffer first: a sprite's frames go straight from their blocks to the file).
 bool replace_file_pieces(const char* path, std::span<const std::span<const uint8_t>> pieces);
 
-// Steps of replace_file, for tests that inject a failure at each one.
-enum class SaveStep { kCreate, kWrite, kClose, kReplace };
+// Where the old content of a file being written into is kept until the new content is on the
+// disk: $XDG_STATE_HOME/fernleaf-spriter/backups, by default ~/.local/state/fernleaf-spriter/
+// backups. Each backup is named after the file's full name with every '/' as '%'. Empty when no
+// home folder is known.
+std::string backup_folder();
+
+// Steps of replace_file, for tests that inject a failure at each one: creating the new file,
+// writing, closing it, renaming it into place, setting its mode, keeping the backup.
+enum class SaveStep { kCreate, kWrite, kClose, kReplace, kMode, kBackup };
 // When set, replace_file fails at that step (as the system call would). Tests only.
 extern std::optional<SaveStep> injected_save_failure;
+// When true, replace_file takes every folder for one that the user may not add files to (as
+// for a user without write permission on it, which the superuser never is). Tests only.
+extern bool injected_unwritable_folder;
+// When set, called with each temporary file the moment it is created. Tests only.
+extern void (*temporary_created_hook)(int fd);
 // When set, a loader's read that reaches this offset fails as a disk error would. Tests only.
 extern std::optional<uint64_t> injected_read_failure_at;
 

@@ -1,113 +1,329 @@
-// files/replace_file.cpp -- the safe save: every save goes through here so that a failed save
-// never leaves a half-written file in place of a good one.
+// files/replace_file.cpp -- the safe save that every save goes through: the new content never
+// takes the place of the old until it is whole and on the disk, and whatever the name points
+// at (a link, a file with other names, a device, a pipe) stays what it was.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "files/file_io.h"
 
-#if __has_include(<unistd.h>)
-#include <unistd.h>
-#endif
-
 namespace files {
 
 std::optional<SaveStep> injected_save_failure;
+bool injected_unwritable_folder = false;
+void (*temporary_created_hook)(int fd) = nullptr;
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const {
-        if (file != nullptr) std::fclose(file);
-    }
-};
+namespace fs = std::filesystem;
+using Pieces = std::span<const std::span<const uint8_t>>;
 
 bool injected(SaveStep step) {
-    return injected_save_failure == step;
+    if (injected_save_failure != step) return false;
+    errno = EIO;
+    return true;
 }
 
-// Creates a new file beside `path` (same folder, so the final rename stays on one file system)
-// that did not exist before. Null when none can be created.
-std::FILE* create_temporary(const std::string& path, std::string& temporary) {
-    if (injected(SaveStep::kCreate)) return nullptr;
+// Links followed (as many as the system follows) to the name the file has or would have: a
+// dangling link leads to the missing name it points at. Nothing when a part of the way is no
+// folder, or the links loop.
+std::optional<std::string> follow_links(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT) return path;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(info.st_mode)) return path;
+        std::array<char, PATH_MAX> target{};
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<size_t>(size) >= target.size()) return std::nullopt;
+        const fs::path next(std::string(target.data(), static_cast<size_t>(size)));
+        path = next.is_absolute() ? next.string() : (fs::path(path).parent_path() / next).string();
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+std::string folder_of(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool write_fully(int fd, const uint8_t* bytes, size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, bytes, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        bytes += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+// Every piece in order, from where the descriptor stands. With `fail_after_first`, the write
+// step's injected failure comes after the first piece, when the file is already changed.
+bool write_pieces(int fd, Pieces pieces, bool fail_after_first = false) {
+    if (!fail_after_first && injected(SaveStep::kWrite)) return false;
+    for (const auto& bytes : pieces) {
+        if (!write_fully(fd, bytes.data(), bytes.size())) return false;
+        if (fail_after_first && injected(SaveStep::kWrite)) return false;
+    }
+    return true;
+}
+
+uint64_t total_size(Pieces pieces) {
+    uint64_t size = 0;
+    for (const auto& bytes : pieces) size += bytes.size();
+    return size;
+}
+
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// A new file in `folder` with a short name of its own (whatever the length of the name it is
+// for), readable by the owner only from the first moment: leftovers of a private file stay
+// private.
+FileHandle create_temporary(const std::string& folder, std::string& temporary) {
+    if (injected(SaveStep::kCreate)) return FileHandle();
     std::random_device seed;
     std::minstd_rand next(seed());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = path + ".tmp-" + std::to_string(next() % 1000000000u);
-        errno = 0;
-        // "x": fail rather than open a file that someone else made.
-        std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-        if (file != nullptr) return file;
-        if (errno != EEXIST) return nullptr;
+        char name[32];
+        std::snprintf(name, sizeof name, ".fernleaf-%08x.tmp", static_cast<unsigned>(next()));
+        temporary = (fs::path(folder) / name).string();
+        FileHandle file(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+        if (file) {
+            if (temporary_created_hook != nullptr) temporary_created_hook(file.get());
+            return file;
+        }
+        if (errno != EEXIST) return FileHandle();
     }
-    return nullptr;
+    return FileHandle();
 }
 
-bool write_all(std::FILE* file, std::span<const std::span<const uint8_t>> pieces) {
-    if (injected(SaveStep::kWrite)) return false;
-    for (const auto& bytes : pieces) {
-        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            return false;
+// The mode a new file gets: what the user's umask leaves of rw for everyone.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A device or a pipe: written straight into, never replaced by a plain file. A pipe that no
+// one reads fails at once instead of waiting for a reader.
+bool write_into_special(const std::string& target, Pieces pieces) {
+    FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file || injected(SaveStep::kCreate)) return false;
+    // Once someone reads, writes may wait for them as usual.
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return false;
+    if (!write_pieces(file.get(), pieces)) return false;
+    // Most devices and every pipe have nothing to sync.
+    if (::fsync(file.get()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+        return false;
+    }
+    return ::close(file.release()) == 0 && !injected(SaveStep::kClose);
+}
+
+// Copies the whole of `from` (from its start) to `to` at its start, then cuts `to` there and
+// syncs it.
+bool copy_contents(int from, int to) {
+    std::array<uint8_t, 65536> chunk{};
+    uint64_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, chunk.data(), chunk.size(), static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        size_t done = 0;
+        while (done < static_cast<size_t>(got)) {
+            const ssize_t put = ::pwrite(to, chunk.data() + done, static_cast<size_t>(got) - done,
+                                         static_cast<off_t>(at + done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += static_cast<size_t>(put);
+        }
+        at += static_cast<uint64_t>(got);
+    }
+    return ::ftruncate(to, static_cast<off_t>(at)) == 0 && ::fsync(to) == 0;
+}
+
+// The name under which the old content of `target` is kept while it is written into: the
+// file's full name with each '/' as '%', or, for names too long for that, its own name and a
+// number made from the full one.
+std::string backup_name(const std::string& target) {
+    std::error_code error;
+    std::string full = fs::absolute(target, error).lexically_normal().string();
+    if (error) full = target;
+    std::string name = full;
+    std::replace(name.begin(), name.end(), '/', '%');
+    if (name.size() <= 200) return name;
+    const std::string own = fs::path(full).filename().string().substr(0, 160);
+    char number[24];
+    std::snprintf(number, sizeof number, "%%%016zx", std::hash<std::string>{}(full));
+    return own + number;
+}
+
+// Keeps the old content of the file open as `file` in the backup folder, synced, under a name
+// that no other backup has. The name it got, or nothing.
+std::optional<std::string> keep_backup(int file, const std::string& target) {
+    if (injected(SaveStep::kBackup)) return std::nullopt;
+    const std::string folder = backup_folder();
+    if (folder.empty()) return std::nullopt;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) return std::nullopt;
+    std::string temporary;
+    FileHandle copy = create_temporary(folder, temporary);
+    if (!copy) return std::nullopt;
+    const bool copied = copy_contents(file, copy.get()) && ::close(copy.release()) == 0;
+    const std::string base = (fs::path(folder) / backup_name(target)).string();
+    std::optional<std::string> kept;
+    for (int n = 0; copied && n < 100 && !kept; ++n) {
+        const std::string name = n == 0 ? base : base + "~" + std::to_string(n);
+        // link() never replaces: an older backup left by a kill stays as it is.
+        if (::link(temporary.c_str(), name.c_str()) == 0) {
+            kept = name;
+        } else if (errno != EEXIST) {
+            break;
         }
     }
-    if (std::fflush(file) != 0) return false;
-#if __has_include(<unistd.h>)
-    // On the disk before it replaces the old file.
-    if (fsync(fileno(file)) != 0) return false;
-#endif
+    ::unlink(temporary.c_str());
+    if (kept) sync_folder(folder);
+    return kept;
+}
+
+// Where the name cannot be given to a new file without the file losing what makes it itself
+// (its other names, its owner, a folder that takes no new files): the new content goes into the
+// file itself. Its old content is kept in the backup folder first, put back on any failure, and
+// the backup is removed once the new content is on the disk.
+bool write_into_file(const std::string& target, const struct stat& before, Pieces pieces) {
+    FileHandle file(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!file) return false;
+    struct stat now {};
+    if (::fstat(file.get(), &now) != 0 || now.st_dev != before.st_dev ||
+        now.st_ino != before.st_ino || !S_ISREG(now.st_mode)) {
+        return false;
+    }
+    const std::optional<std::string> backup = keep_backup(file.get(), target);
+    if (!backup) return false;
+    const uint64_t size = total_size(pieces);
+    const bool written = ::lseek(file.get(), 0, SEEK_SET) == 0 &&
+                         write_pieces(file.get(), pieces, true) &&
+                         ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
+                         ::fsync(file.get()) == 0 && !injected(SaveStep::kClose);
+    if (written) {
+        ::unlink(backup->c_str());
+        return ::close(file.release()) == 0;
+    }
+    // Put the old content back; the backup stays only when that fails too.
+    const FileHandle old(::open(backup->c_str(), O_RDONLY | O_CLOEXEC));
+    if (old && copy_contents(old.get(), file.get())) ::unlink(backup->c_str());
+    return false;
+}
+
+// The new content in a new file beside the old, put in its place in one step: the name refers
+// to the old file or to the whole new one, never to a part. Owner, group and mode are the old
+// file's. `fallback` is set when the new file cannot have the old one's owner or the folder
+// takes no new file, so that the caller writes into the file instead.
+bool replace_by_rename(const std::string& target, const struct stat* before, Pieces pieces,
+                       bool& fallback) {
+    const std::string folder = folder_of(target);
+    std::string temporary;
+    FileHandle file = create_temporary(folder, temporary);
+    if (!file) {
+        fallback = before != nullptr && (errno == EACCES || errno == EPERM);
+        return false;
+    }
+    bool ok = write_pieces(file.get(), pieces) && ::fsync(file.get()) == 0;
+    if (ok && before != nullptr) {
+        struct stat mine {};
+        if (::fstat(file.get(), &mine) != 0) {
+            ok = false;
+        } else if ((mine.st_uid != before->st_uid || mine.st_gid != before->st_gid) &&
+                   ::fchown(file.get(), before->st_uid, before->st_gid) != 0) {
+            // Not allowed to give the file its owner: write into the file instead.
+            ok = false;
+            fallback = true;
+        }
+    }
+    // The mode after the owner: a change of owner clears set-user-ID bits.
+    const mode_t mode = before != nullptr ? (before->st_mode & 07777) : new_file_mode();
+    if (ok && (injected(SaveStep::kMode) || ::fchmod(file.get(), mode) != 0)) ok = false;
+    if (::close(file.release()) != 0 || injected(SaveStep::kClose)) ok = false;
+    if (ok && (injected(SaveStep::kReplace) || ::rename(temporary.c_str(), target.c_str()) != 0)) {
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_folder(folder);
     return true;
 }
 
 }  // namespace
+
+std::string backup_folder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && *state == '/') {
+        return (fs::path(state) / "fernleaf-spriter" / "backups").string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home != '/') {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || *home == '\0') return std::string();
+    return (fs::path(home) / ".local" / "state" / "fernleaf-spriter" / "backups").string();
+}
 
 bool replace_file(const char* path, std::span<const uint8_t> bytes) {
     const std::span<const uint8_t> one[] = {bytes};
     return replace_file_pieces(path, one);
 }
 
-bool replace_file_pieces(const char* path, std::span<const std::span<const uint8_t>> pieces) {
+bool replace_file_pieces(const char* path, Pieces pieces) {
     if (path == nullptr || *path == '\0') return false;
-    std::string target = path;
-    std::error_code error;
-    // A link is saved through, as a plain overwrite would: the file it names is replaced, and
-    // the link stays.
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) {
-        target = std::filesystem::weakly_canonical(target, error).string();
-        if (error) return false;
+    const std::optional<std::string> target = follow_links(path);
+    if (!target) return false;
+    struct stat before {};
+    if (::stat(target->c_str(), &before) != 0) {
+        if (errno != ENOENT) return false;
+        bool unused = false;
+        return replace_by_rename(*target, nullptr, pieces, unused);
     }
-#if __has_include(<unistd.h>)
+    if (S_ISDIR(before.st_mode)) return false;
+    if (!S_ISREG(before.st_mode)) return write_into_special(*target, pieces);
     // A file the user may not write is not replaced behind their back.
-    if (std::filesystem::exists(target, error) && access(target.c_str(), W_OK) != 0) return false;
-#endif
-    std::string temporary;
-    std::FILE* file = create_temporary(target, temporary);
-    if (file == nullptr) return false;
-
-    bool ok = write_all(file, pieces);
-    if (std::fclose(file) != 0 || injected(SaveStep::kClose)) ok = false;
-
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        const auto status = std::filesystem::status(target, error);
-        if (!error && std::filesystem::is_regular_file(status)) {
-            std::filesystem::permissions(temporary, status.permissions(), error);
-        }
-        if (injected(SaveStep::kReplace)) {
-            ok = false;
-        } else {
-            // One step: the name refers to the old file or to the whole new one, never to
-            // a part. Fails when `path` is a folder.
-            std::filesystem::rename(temporary, target, error);
-            ok = !error;
-        }
+    if (::access(target->c_str(), W_OK) != 0) return false;
+    const std::string folder = folder_of(*target);
+    const bool folder_takes_files =
+        !injected_unwritable_folder && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (before.st_nlink > 1 || !folder_takes_files) {
+        return write_into_file(*target, before, pieces);
     }
-    if (!ok) std::filesystem::remove(temporary, error);
-    return ok;
+    bool fallback = false;
+    if (replace_by_rename(*target, &before, pieces, fallback)) return true;
+    return fallback && write_into_file(*target, before, pieces);
 }
 
 }  // namespace files

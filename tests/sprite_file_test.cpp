@@ -162,16 +162,12 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheOldFileByteForByte) {
         std::optional<files::SaveStep> inject;
         std::string name;  // in the folder
     };
-    fs::create_directory(dir.path / "locked");
-    write_bytes(dir.file("locked/old.spr"), {7, 7, 7});
-    fs::permissions(dir.path / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     fs::create_directory(dir.path / "folder.spr");
     const Case cases[] = {
         {"create fails", files::SaveStep::kCreate, "old.spr"},
         {"a write fails", files::SaveStep::kWrite, "old.spr"},
         {"the close fails", files::SaveStep::kClose, "old.spr"},
         {"the replace fails", files::SaveStep::kReplace, "old.spr"},
-        {"folder that cannot be written", std::nullopt, "locked/old.spr"},
         {"folder that does not exist", std::nullopt, "missing/old.spr"},
         {"name that is a folder", std::nullopt, "folder.spr"},
     };
@@ -179,22 +175,16 @@ TEST_F(SpriteFileTest, FailedSaveLeavesTheOldFileByteForByte) {
     const Bytes old = {9, 8, 7, 6, 5};
     write_bytes(dir.file("old.spr"), old);
     for (const Case& c : cases) {
-        if (c.name.starts_with("locked") && access(dir.file("locked").c_str(), W_OK) == 0) {
-            continue;  // run as root: permissions do not stop it, the /proc case below does
-        }
         files::injected_save_failure = c.inject;
         EXPECT_EQ(files::save_sprite(dir.file(c.name).c_str()), -1) << c.what;
         files::injected_save_failure.reset();
         EXPECT_EQ(read_bytes(dir.file("old.spr")), old) << c.what;
-        EXPECT_EQ(read_bytes(dir.file("locked/old.spr")), (Bytes{7, 7, 7})) << c.what;
         EXPECT_TRUE(fs::is_directory(dir.path / "folder.spr")) << c.what;
         EXPECT_TRUE(fs::is_empty(dir.path / "folder.spr")) << c.what;
-        EXPECT_EQ(folder_listing(), (std::vector<std::string>{"folder.spr", "locked", "old.spr"}))
-            << c.what;
+        EXPECT_EQ(folder_listing(), (std::vector<std::string>{"folder.spr", "old.spr"})) << c.what;
     }
     // A folder that nobody may write to, not even the superuser.
     EXPECT_EQ(files::save_sprite("/proc/self/fernleaf.spr"), -1);
-    fs::permissions(dir.path / "locked", fs::perms::owner_all);
 }
 
 TEST_F(SpriteFileTest, FilesThatAreNotSpriteFilesAreRefusedWithTheTableUnchanged) {
