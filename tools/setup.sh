@@ -19,6 +19,9 @@ esac
 
 missing=""
 for p in $packages; do
+  # Node.js may come from another packaging of it that brings its own npm (Debian's npm would
+  # then conflict): a working command is enough.
+  case "$p" in nodejs|npm) command -v "${p/nodejs/node}" >/dev/null 2>&1 && continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
