@@ -1,4 +1,4 @@
-// tests/web/web_keys_test.cpp -- the page's key events in the PC keyboard's terms: every key
+// tests/sdl/web_keys_test.cpp -- the page's key events in the PC keyboard's terms: every key
 // reaches the key arrays with the code the window gives the same physical key, and types the
 // character the window would record.
 #include "platform/web/web_keys.h"
