@@ -25,6 +25,7 @@
 #include "fuzz/sample_files.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
+#include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "hw/text.h"
@@ -93,29 +94,35 @@ const char* const kSaveNames[] = {
 
 // Keys of both modes, weighted by how much they do.
 struct WeightedKey {
-    const char* name;
+    uint8_t code;
     int weight;
 };
+namespace scan = hw::scan;
 const WeightedKey kTapKeys[] = {
-    {"Left", 6}, {"Right", 6},  {"Up", 6},     {"Down", 6},   {"Enter", 8},     {"Esc", 4},
-    {"Tab", 3},  {"Equals", 3}, {"Minus", 3},  {"F1", 1},     {"F3", 2},        {"F5", 2},
-    {"F6", 2},   {"F8", 2},     {"F10", 4},    {"A", 3},      {"Y", 6},         {"N", 4},
-    {"PgUp", 3}, {"PgDn", 3},   {"Insert", 2}, {"Delete", 2}, {"Backspace", 3}, {"1", 1},
-    {"2", 1},    {"3", 1},      {"4", 1},      {"S", 1},      {"L", 1},         {"Space", 2},
-    {"X", 1},    {"Home", 1},   {"F12", 1},
+    {scan::kLeft, 6},   {scan::kRight, 6},  {scan::kUp, 6},        {scan::kDown, 6},
+    {scan::kEnter, 8},  {scan::kEsc, 4},    {scan::kTab, 3},       {scan::kEquals, 3},
+    {scan::kMinus, 3},  {scan::kF1, 1},     {scan::kF3, 2},        {scan::kF5, 2},
+    {scan::kF6, 2},     {scan::kF8, 2},     {scan::kF10, 4},       {scan::kA, 3},
+    {scan::kY, 6},      {scan::kN, 4},      {scan::kPgUp, 3},      {scan::kPgDn, 3},
+    {scan::kInsert, 2}, {scan::kDelete, 2}, {scan::kBackspace, 3}, {scan::k1, 1},
+    {scan::k2, 1},      {scan::k3, 1},      {scan::k4, 1},         {scan::kS, 1},
+    {scan::kL, 1},      {scan::kSpace, 2},  {scan::kX, 1},         {scan::kHome, 1},
+    {scan::kF12, 1},
 };
-const char* const kArrows[] = {"Left", "Right", "Up", "Down"};
-const char* const kDigits[] = {"1", "2", "3", "4"};
+const char* const kArrows[] = {hw::key_name(scan::kLeft), hw::key_name(scan::kRight),
+                               hw::key_name(scan::kUp), hw::key_name(scan::kDown)};
+const char* const kDigits[] = {hw::key_name(scan::k1), hw::key_name(scan::k2),
+                               hw::key_name(scan::k3), hw::key_name(scan::k4)};
 
 std::string pick_weighted(Chooser& c) {
     int total = 0;
     for (const auto& k : kTapKeys) total += k.weight;
     int r = c.pick(total);
     for (const auto& k : kTapKeys) {
-        if (r < k.weight) return k.name;
+        if (r < k.weight) return hw::key_name(k.code);
         r -= k.weight;
     }
-    return kTapKeys[0].name;
+    return hw::key_name(kTapKeys[0].code);
 }
 
 std::string garbage_name(Chooser& c) {

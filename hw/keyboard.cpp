@@ -1,5 +1,4 @@
-// hw/keyboard.cpp -- the keyboard handler's key arrays, the typed-key queue and the US layout
-// that turns scan codes into characters.
+// hw/keyboard.cpp -- the keyboard handler's key arrays and the typed-key queue.
 #include "hw/keyboard.h"
 
 #include <cstddef>
@@ -32,58 +31,6 @@ bool is_shift_state_key(uint8_t code) {
     return code == scan::kCtrl || code == scan::kLShift || code == scan::kRShift ||
            code == scan::kAlt || code == scan::kCapsLock;
 }
-
-// Characters of the US layout by scan code (set 1), without and with Shift; 0 for none.
-struct KeyChars {
-    uint8_t plain;
-    uint8_t shifted;
-};
-
-constexpr std::array<KeyChars, kKeyCount> make_us_layout() {
-    std::array<KeyChars, kKeyCount> t{};
-    t[1] = {0x1B, 0x1B};  // Esc
-    const char* digits = "1234567890";
-    const char* digit_shifts = "!@#$%^&*()";
-    for (int i = 0; i < 10; ++i) {
-        t[2 + i] = {static_cast<uint8_t>(digits[i]), static_cast<uint8_t>(digit_shifts[i])};
-    }
-    t[12] = {'-', '_'};
-    t[13] = {'=', '+'};
-    t[14] = {0x08, 0x08};  // Backspace
-    t[15] = {0x09, 0x00};  // Tab; Shift+Tab is a key without a character (0x0F00)
-    const char* top_row = "qwertyuiop";
-    for (int i = 0; i < 10; ++i) {
-        const auto c = static_cast<uint8_t>(top_row[i]);
-        t[16 + i] = {c, static_cast<uint8_t>(c - 'a' + 'A')};
-    }
-    t[26] = {'[', '{'};
-    t[27] = {']', '}'};
-    t[28] = {0x0D, 0x0D};  // Enter
-    const char* home_row = "asdfghjkl";
-    for (int i = 0; i < 9; ++i) {
-        const auto c = static_cast<uint8_t>(home_row[i]);
-        t[30 + i] = {c, static_cast<uint8_t>(c - 'a' + 'A')};
-    }
-    t[39] = {';', ':'};
-    t[40] = {'\'', '"'};
-    t[41] = {'`', '~'};
-    t[43] = {'\\', '|'};
-    const char* bottom_row = "zxcvbnm";
-    for (int i = 0; i < 7; ++i) {
-        const auto c = static_cast<uint8_t>(bottom_row[i]);
-        t[44 + i] = {c, static_cast<uint8_t>(c - 'a' + 'A')};
-    }
-    t[51] = {',', '<'};
-    t[52] = {'.', '>'};
-    t[53] = {'/', '?'};
-    t[55] = {'*', '*'};  // keypad *
-    t[57] = {' ', ' '};
-    t[74] = {'-', '-'};  // keypad -
-    t[78] = {'+', '+'};  // keypad +
-    return t;
-}
-
-constexpr std::array<KeyChars, kKeyCount> kUsLayout = make_us_layout();
 
 }  // namespace
 
@@ -139,11 +86,6 @@ void deliver_key(uint8_t byte, uint8_t ascii) {
     }
     if (byte >= 0x80 || is_shift_state_key(byte)) return;
     push_typed_key(static_cast<uint16_t>((byte << 8) | ascii));
-}
-
-uint8_t us_ascii(uint8_t code, bool shift) {
-    if (code >= kKeyCount) return 0;
-    return shift ? kUsLayout[code].shifted : kUsLayout[code].plain;
 }
 
 void reset_keyboard() {

@@ -11,7 +11,8 @@ namespace hw {
 
 inline constexpr int kKeyCount = 128;
 
-// Scan codes (set 1) that the editor reads, and a few that the backends name.
+// Scan codes (set 1) that the editor reads, and a few that the backends name; hw/key_names.h
+// has every key.
 namespace scan {
 inline constexpr uint8_t kEsc = 1;
 inline constexpr uint8_t k1 = 2;
@@ -85,9 +86,6 @@ void wait_key_event();
 // becomes a key word (scan code high, character low) in the 15-word typed-key queue, as the
 // PC's keyboard service made them: Shift, Ctrl, Alt and Caps Lock alone give none.
 void deliver_key(uint8_t byte, uint8_t ascii);
-
-// The character a key types on a US keyboard (what the headless runner's scripts assume).
-uint8_t us_ascii(uint8_t code, bool shift);
 
 // Back to the state at program start: arrays clear, handler not installed, queue empty.
 void reset_keyboard();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "hw/video.h"

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hw/key_names.h"
+
 namespace {
 
 constexpr uint8_t kBreak = 0x80;

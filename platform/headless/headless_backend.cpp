@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "platform/headless/headless.h"

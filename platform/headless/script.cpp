@@ -1,12 +1,12 @@
 // platform/headless/script.cpp -- reads a key script: one command a line, turned into key
 // bytes and shots at virtual times.
-#include <array>
 #include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "platform/headless/headless.h"
 
@@ -17,56 +17,6 @@ namespace {
 constexpr uint64_t kMaxScriptUs = uint64_t{1} << 60;
 constexpr uint64_t kDefaultTapMs = 100;
 constexpr uint64_t kTypeHalfUs = 30'000;  // a typed character is down 30 ms, then up 30 ms
-
-struct KeyName {
-    const char* name;
-    uint8_t code;
-};
-
-// PC scan code set 1.
-constexpr KeyName kKeyNames[] = {
-    {"esc", 1},     {"1", 2},          {"2", 3},       {"3", 4},     {"4", 5},      {"5", 6},
-    {"6", 7},       {"7", 8},          {"8", 9},       {"9", 10},    {"0", 11},     {"minus", 12},
-    {"equals", 13}, {"backspace", 14}, {"tab", 15},    {"q", 16},    {"w", 17},     {"e", 18},
-    {"r", 19},      {"t", 20},         {"y", 21},      {"u", 22},    {"i", 23},     {"o", 24},
-    {"p", 25},      {"enter", 28},     {"ctrl", 29},   {"a", 30},    {"s", 31},     {"d", 32},
-    {"f", 33},      {"g", 34},         {"h", 35},      {"j", 36},    {"k", 37},     {"l", 38},
-    {"lshift", 42}, {"z", 44},         {"x", 45},      {"c", 46},    {"v", 47},     {"b", 48},
-    {"n", 49},      {"m", 50},         {"rshift", 54}, {"alt", 56},  {"space", 57}, {"f1", 59},
-    {"f2", 60},     {"f3", 61},        {"f4", 62},     {"f5", 63},   {"f6", 64},    {"f7", 65},
-    {"f8", 66},     {"f9", 67},        {"f10", 68},    {"home", 71}, {"up", 72},    {"pgup", 73},
-    {"left", 75},   {"right", 77},     {"end", 79},    {"down", 80}, {"pgdn", 81},  {"insert", 82},
-    {"delete", 83}, {"f11", 87},       {"f12", 88},
-};
-
-// The key that types a printable character on a US keyboard, and whether Shift is held for it.
-struct TypedKey {
-    uint8_t code = 0;
-    bool shift = false;
-};
-
-constexpr std::string_view kRowUnshifted = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
-constexpr std::string_view kRowShifted = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
-constexpr uint8_t kRowCodes[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19,
-                                 20, 21, 22, 23, 24, 25, 26, 27, 30, 31, 32, 33, 34, 35, 36, 37,
-                                 38, 39, 40, 41, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53};
-static_assert(kRowUnshifted.size() == sizeof kRowCodes && kRowShifted.size() == sizeof kRowCodes);
-
-bool typed_key(char c, TypedKey& key) {
-    if (c == ' ') {
-        key = {hw::scan::kSpace, false};
-        return true;
-    }
-    if (auto at = kRowUnshifted.find(c); at != std::string_view::npos) {
-        key = {kRowCodes[at], false};
-        return true;
-    }
-    if (auto at = kRowShifted.find(c); at != std::string_view::npos) {
-        key = {kRowCodes[at], true};
-        return true;
-    }
-    return false;
-}
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -115,11 +65,9 @@ bool parse_key(std::string_view word, uint8_t& code, std::string& error) {
         code = static_cast<uint8_t>(value);
         return true;
     }
-    for (const KeyName& key : kKeyNames) {
-        if (name == key.name) {
-            code = key.code;
-            return true;
-        }
+    if (const auto named = hw::key_code(name)) {
+        code = *named;
+        return true;
     }
     error = "unknown key \"" + std::string(word) + "\"";
     return false;
@@ -214,8 +162,8 @@ bool parse_line(std::string_view line, Builder& build, std::string& error) {
             return false;
         }
         for (char c : text) {
-            TypedKey key;
-            typed_key(c, key);  // every printable character has a key
+            // Every printable character has a key; parse_quoted let no other through.
+            const hw::TypedKey key = hw::typing_key(c).value_or(hw::TypedKey{});
             if (key.shift) build.key(hw::scan::kLShift);
             build.key(key.code);
             if (!build.wait(kTypeHalfUs, error)) return false;

@@ -5,7 +5,7 @@ if(FERNLEAF_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
   add_executable(sdl_keys_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_keys_test.cpp
-    ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/hw/key_names.cpp)
   target_include_directories(sdl_keys_test PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(sdl_keys_test PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
   gtest_discover_tests(sdl_keys_test DISCOVERY_TIMEOUT 60)
