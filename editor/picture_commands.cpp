@@ -23,7 +23,10 @@ void load_pcx_command() {
     if (read_file_name(load_name) != 0) return;
     if (!gfx::background_canvas || !gfx::work_canvas) return;
     // Success or not, nothing is reported: the redraw wipes the prompt.
-    files::load_pcx(load_name, *gfx::background_canvas);
+    // The new colours are on screen before the picture is.
+    if (files::load_pcx(load_name, *gfx::background_canvas, hw::current_palette)) {
+        hw::put_palette(hw::current_palette);
+    }
     gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
     gfx::present();
 }
@@ -32,7 +35,7 @@ void save_palette_command() {
     hw::move_text_cursor(3, 12);
     hw::print_text("Enter file name to Save PALETTE");
     if (read_file_name(save_name) != 0) return;
-    if (files::save_palette_file(save_name)) {
+    if (files::save_palette_file(save_name, hw::current_palette)) {
         beep(kPaletteSavedHz, kPaletteSavedMs);
         hw::move_text_cursor(3, 21);
         hw::print_text("PALETTE saved! : <%s>", save_name);
@@ -48,7 +51,7 @@ void load_palette_command() {
     hw::move_text_cursor(3, 12);
     hw::print_text("Enter file name to load PALETTE");
     if (read_file_name(load_name) != 0) return;
-    if (files::load_palette_file(load_name)) {
+    if (files::load_palette_file(load_name, hw::current_palette)) {
         hw::put_palette(hw::current_palette);
         hw::move_text_cursor(3, 21);
         hw::print_text("PALETTE loaded! : <%s>", load_name);

@@ -8,16 +8,16 @@
 
 namespace files {
 
-bool save_palette_file(const char* name) {
+bool save_palette_file(const char* name, const hw::Palette& palette) {
     if (name == nullptr) return false;
-    return replace_file(name, hw::current_palette);
+    return replace_file(name, palette);
 }
 
-bool load_palette_file(const char* name) {
+bool load_palette_file(const char* name, hw::Palette& palette) {
     if (name == nullptr) return false;
     const auto bytes = read_whole_file(name, kPaletteFileBytes);
     if (!bytes) return false;
-    apply_palette_bytes(*bytes, hw::current_palette);
+    apply_palette_bytes(*bytes, palette);
     return true;
 }
 

@@ -5,17 +5,17 @@
 #include <cstdint>
 #include <span>
 
-#include "hw/video.h"
+#include "hw/pixels.h"
 
 namespace files {
 
 inline constexpr int kPaletteFileBytes = 768;
 
-// Writes the current palette (safe replace). true when written.
-bool save_palette_file(const char* name);
-// Reads up to 768 bytes over the current palette (a short file replaces only the colours it
-// supplies). false when the file cannot be opened; the palette then is unchanged.
-bool load_palette_file(const char* name);
+// Writes `palette` (safe replace). true when written.
+bool save_palette_file(const char* name, const hw::Palette& palette);
+// Reads up to 768 bytes over `palette` (a short file replaces only the colours it supplies).
+// false when the file cannot be opened; the palette then is unchanged.
+bool load_palette_file(const char* name, hw::Palette& palette);
 // The same replacement from bytes already read.
 void apply_palette_bytes(std::span<const uint8_t> bytes, hw::Palette& palette);
 

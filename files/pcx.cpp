@@ -7,23 +7,17 @@
 #include <cstring>
 #include <memory>
 
+#include "files/byte_reader.h"
 #include "files/file_io.h"
+#include "files/pcx_header.h"
 
 namespace files {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 128;
-constexpr size_t kPaletteBytes = 768;
-constexpr uint8_t kPaletteMarker = 0x0C;  // the byte that precedes a 256-colour palette
-
-int16_t read_i16(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
-
-uint16_t read_u16(std::span<const uint8_t> bytes, size_t offset) {
-    return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-}
+constexpr size_t kHeaderBytes = kPcxHeaderBytes;
+constexpr size_t kPaletteBytes = kPcxPaletteBytes;
+constexpr uint8_t kPaletteMarker = kPcxPaletteMarker;
 
 // Decodes the run-length coded rows starting at offset 128, up to `data_end`, as one
 // continuous stream of rows of `bytes_per_line` bytes (a run may carry on into the next row).
@@ -117,17 +111,14 @@ size_t decode_rows(std::span<const uint8_t> bytes, size_t data_end, int width, i
 
 bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
     if (bytes.size() < kHeaderBytes + 1 + kPaletteBytes) return false;
-    const uint8_t bits_per_pixel = bytes[3];
-    const uint8_t planes = bytes[65];
-    if (bits_per_pixel != 8 || planes != 1) return false;
-    const int16_t x_min = read_i16(bytes, 4);
-    const int16_t y_min = read_i16(bytes, 6);
-    const int16_t x_max = read_i16(bytes, 8);
-    const int16_t y_max = read_i16(bytes, 10);
-    if (x_max < x_min || y_max < y_min) return false;
-    const int width = x_max - x_min + 1;
-    const int height = y_max - y_min + 1;
-    const int bytes_per_line = read_u16(bytes, 66);
+    ByteReader reader(bytes);
+    const PcxHeader h = read_pcx_header(reader);
+    if (!reader.ok()) return false;
+    if (h.bits_per_pixel != 8 || h.planes != 1) return false;
+    if (h.x_max < h.x_min || h.y_max < h.y_min) return false;
+    const int width = h.x_max - h.x_min + 1;
+    const int height = h.y_max - h.y_min + 1;
+    const int bytes_per_line = h.bytes_per_line;
     if (bytes_per_line == 0 || bytes_per_line < width) return false;
 
     // The standard layout: image data, the marker, the palette as the file's last 768 bytes.
@@ -151,19 +142,18 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
     return true;
 }
 
-void load_pcx(const char* name, hw::Canvas& canvas) {
-    if (name == nullptr) return;
+bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
+    if (name == nullptr) return false;
     // No picture the canvas can show comes near 64 MB; a device such as /dev/zero, or a huge
     // file, must not take all memory (that ends the program and loses the unsaved sprite).
     const auto bytes = read_whole_file(name, size_t{64} << 20);
-    if (!bytes) return;
+    if (!bytes) return false;
     auto picture = std::make_unique<hw::Canvas>();
-    hw::Palette palette{};
-    if (!decode_pcx(*bytes, *picture, palette)) return;
-    // The new colours are on screen before the picture is.
-    hw::current_palette = palette;
-    hw::put_palette(hw::current_palette);
+    hw::Palette colours{};
+    if (!decode_pcx(*bytes, *picture, colours)) return false;
+    palette = colours;
     canvas = *picture;
+    return true;
 }
 
 }  // namespace files

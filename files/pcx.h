@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hw/video.h"
+#include "hw/pixels.h"
 
 namespace files {
 
@@ -15,8 +15,8 @@ namespace files {
 // Xmax below Xmin or Ymax below Ymin).
 bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette);
 
-// Reads the picture into `canvas`, makes its palette current and puts it on display before the
-// pixels. A file that cannot be opened or decoded leaves canvas and palette as they were.
-void load_pcx(const char* name, hw::Canvas& canvas);
+// Reads the picture file into `canvas` and its palette (6 bits) into `palette`. false, touching
+// neither, when the file cannot be opened or decoded.
+bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette);
 
 }  // namespace files

@@ -4,17 +4,12 @@
 
 #include <cstddef>
 
+#include "files/pcx_header.h"
+
 namespace files {
 namespace {
 
-constexpr size_t kHeaderBytes = 128;
-constexpr uint8_t kPaletteMarker = 12;
 constexpr int kMaxRun = 63;  // the count lives in the low six bits of a run byte
-
-void put16(std::vector<uint8_t>& out, size_t at, int value) {
-    out[at] = static_cast<uint8_t>(value & 0xFF);
-    out[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
-}
 
 void encode_line(std::vector<uint8_t>& out, const uint8_t* line, size_t length) {
     size_t i = 0;
@@ -39,27 +34,20 @@ std::vector<uint8_t> encode_pcx(int width, int height, std::span<const uint8_t> 
     if (pixels.size() != w * h || palette8.size() != 768) return {};
     const size_t bytes_per_line = w + (w & 1);
 
-    std::vector<uint8_t> out(kHeaderBytes, 0);
-    out[0] = 10;  // manufacturer
-    out[1] = 5;   // version 3.0 and later: 256-colour palette at the end
-    out[2] = 1;   // run-length coded
-    out[3] = 8;   // bits per pixel and plane
-    put16(out, 4, 0);
-    put16(out, 6, 0);
-    put16(out, 8, width - 1);
-    put16(out, 10, height - 1);
-    put16(out, 12, 72);
-    put16(out, 14, 72);
-    out[65] = 1;  // planes
-    put16(out, 66, static_cast<int>(bytes_per_line));
-    put16(out, 68, 1);  // colour palette
+    PcxHeader header;
+    // The header's 16-bit fields take the coordinates bit for bit.
+    header.x_max = static_cast<int16_t>(static_cast<uint16_t>(width - 1));
+    header.y_max = static_cast<int16_t>(static_cast<uint16_t>(height - 1));
+    header.bytes_per_line = static_cast<uint16_t>(bytes_per_line);
+    std::vector<uint8_t> out;
+    write_pcx_header(out, header);
 
     std::vector<uint8_t> line(bytes_per_line, 0);
     for (size_t y = 0; y < h; ++y) {
         for (size_t x = 0; x < w; ++x) line[x] = pixels[y * w + x];
         encode_line(out, line.data(), line.size());
     }
-    out.push_back(kPaletteMarker);
+    out.push_back(kPcxPaletteMarker);
     out.insert(out.end(), palette8.begin(), palette8.end());
     return out;
 }

@@ -2,19 +2,11 @@
 // the vertical retrace and the mode switch.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "hw/pixels.h"
+
 namespace hw {
-
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr int kCanvasBytes = kScreenWidth * kScreenHeight;  // 64000
-
-// 320 x 200, row-major, pixel (x, y) at y * 320 + x, one palette index a byte.
-using Canvas = std::array<uint8_t, kCanvasBytes>;
-// 256 entries of red, green, blue, each 0 to 63 (the DAC's 6 bits).
-using Palette = std::array<uint8_t, 768>;
 
 inline constexpr uint16_t kGraphicsMode = 0x13;
 inline constexpr uint16_t kTextMode = 3;
@@ -40,10 +32,6 @@ void copy_to_screen(const Canvas& source);
 
 // The VGA's default palette of mode 0x13: 16 EGA colours, 16 greys, 216 hues, 8 black.
 const Palette& default_palette();
-// A 6-bit DAC value widened to 8 bits for today's displays: (v << 2) | (v >> 4).
-inline uint8_t widen6(uint8_t v) {
-    return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
-}
 
 // The 70 Hz retrace, in backend microseconds: period and length of the retrace pulse.
 inline constexpr uint64_t kRetracePeriodUs = 14286;

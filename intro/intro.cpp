@@ -8,6 +8,7 @@
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
 #include "hw/sound.h"
+#include "hw/video.h"
 #include "intro/intro_images.h"
 
 namespace intro {
@@ -48,7 +49,9 @@ void composed_step(int left, int right) {
 
 void run_intro() {
     if (!gfx::work_canvas || !gfx::background_canvas) return;
-    files::load_pcx(kPictureFile, *gfx::background_canvas);
+    if (files::load_pcx(kPictureFile, *gfx::background_canvas, hw::current_palette)) {
+        hw::put_palette(hw::current_palette);
+    }
     for (int slot = 0; slot < kIntroSlots; ++slot) {
         load_raw_image(kImageFiles[slot], slot);
     }

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/file_commands.h"
 #include "files/pcx.h"
 #include "files/sprite_file.h"
 #include "fuzz/sample_files.h"
+#include "gfx/canvas.h"
 #include "hw/video.h"
 #include "intro/intro_images.h"
 #include "sprite/frame_table.h"
+#include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
 #include "tests/sprite_test_support.h"
 
@@ -293,30 +296,36 @@ TEST(BadInputsTest, PcxPicturesLoadClippedOrAreRefusedWithCanvasAndPaletteUnchan
 
 // The F3 path: a refused or unreadable file leaves the picture, the palette and the colours shown.
 TEST(BadInputsTest, LoadPcxOfARefusedOrUnreadableFileChangesNothingOnScreen) {
-    sprite_test::reset_program_state();
-    sprite_test::begin_script("");
+    editor_test::reset_editor_state();
     headless_test::TempDir dir;
     ASSERT_FALSE(dir.path.empty());
-    headless_test::write_text_file(dir.file("bad.pcx"), std::string(300, '\x0A'));
-    std::filesystem::create_directory(dir.path / "folder.pcx");
-    auto canvas = std::make_unique<hw::Canvas>();
-    canvas->fill(0x42);
+    const std::filesystem::path old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);  // the names are typed at F3's prompt
+    headless_test::write_text_file("bad.pcx", std::string(300, '\x0A'));
+    std::filesystem::create_directory("folder.pcx");
+    hw::Canvas& canvas = *gfx::background_canvas;
+    canvas.fill(0x42);
     hw::current_palette.fill(7);
     hw::put_palette(hw::current_palette);
+    const auto f3 = [](const std::string& name) {
+        editor_test::begin_script("wait 20\ntype \"" + name + "\"\ntap Enter\n");
+        editor::load_pcx_command();
+    };
     for (const std::string name : {"bad.pcx", "folder.pcx", "missing.pcx"}) {
-        files::load_pcx(dir.file(name).c_str(), *canvas);
-        EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 0x42), hw::kCanvasBytes) << name;
+        f3(name);
+        EXPECT_EQ(std::count(canvas.begin(), canvas.end(), 0x42), hw::kCanvasBytes) << name;
         EXPECT_EQ(std::count(hw::current_palette.begin(), hw::current_palette.end(), 7), 768)
             << name;
         EXPECT_EQ(hw::dac, hw::current_palette) << name;
     }
     // While a good one replaces all three.
     const Bytes good = fuzz::make_pcx();
-    headless_test::write_text_file(dir.file("good.pcx"), std::string(good.begin(), good.end()));
-    files::load_pcx(dir.file("good.pcx").c_str(), *canvas);
-    EXPECT_EQ(*canvas, sample_picture(64, 40));
+    headless_test::write_text_file("good.pcx", std::string(good.begin(), good.end()));
+    f3("good.pcx");
+    EXPECT_EQ(canvas, sample_picture(64, 40));
     EXPECT_EQ(hw::current_palette, sample_palette());
     EXPECT_EQ(hw::dac, sample_palette());
+    std::filesystem::current_path(old_cwd);
 }
 
 // ---- Sprite files ----

@@ -31,7 +31,7 @@ hw::Palette pattern_palette(uint8_t seed) {
 
 TEST_F(PaletteFileTest, SavedFileIsThePaletteByteForByte) {
     hw::current_palette = pattern_palette(1);
-    ASSERT_TRUE(files::save_palette_file(dir.file("a.pal").c_str()));
+    ASSERT_TRUE(files::save_palette_file(dir.file("a.pal").c_str(), hw::current_palette));
     const Bytes file = picture_test::read_bytes(dir.file("a.pal"));
     EXPECT_EQ(file, Bytes(hw::current_palette.begin(), hw::current_palette.end()));
 }
@@ -58,14 +58,15 @@ TEST_F(PaletteFileTest, LoadReplacesOnlyWhatTheFileHolds) {
     for (const Case& c : cases) {
         hw::current_palette = old_palette;
         picture_test::write_bytes(dir.file("p.pal"), c.file);
-        EXPECT_TRUE(files::load_palette_file(dir.file("p.pal").c_str())) << c.what;
+        EXPECT_TRUE(files::load_palette_file(dir.file("p.pal").c_str(), hw::current_palette))
+            << c.what;
         EXPECT_EQ(hw::current_palette, c.expected) << c.what;
     }
 }
 
 TEST_F(PaletteFileTest, MissingFileLeavesThePalette) {
     hw::current_palette = pattern_palette(4);
-    EXPECT_FALSE(files::load_palette_file(dir.file("none.pal").c_str()));
+    EXPECT_FALSE(files::load_palette_file(dir.file("none.pal").c_str(), hw::current_palette));
     EXPECT_EQ(hw::current_palette, pattern_palette(4));
 }
 
@@ -76,11 +77,12 @@ TEST_F(PaletteFileTest, FailedSaveAtAnyStepKeepsTheOldFile) {
                                  files::SaveStep::kClose, files::SaveStep::kReplace}) {
         picture_test::write_bytes(dir.file("keep.pal"), old_file);
         files::injected_save_failure = step;
-        EXPECT_FALSE(files::save_palette_file(dir.file("keep.pal").c_str()));
+        EXPECT_FALSE(files::save_palette_file(dir.file("keep.pal").c_str(), hw::current_palette));
         EXPECT_EQ(picture_test::read_bytes(dir.file("keep.pal")), old_file);
     }
     files::injected_save_failure.reset();
-    EXPECT_FALSE(files::save_palette_file(dir.file("no/such/folder.pal").c_str()));
+    EXPECT_FALSE(
+        files::save_palette_file(dir.file("no/such/folder.pal").c_str(), hw::current_palette));
 }
 
 }  // namespace

@@ -253,7 +253,8 @@ TEST_F(PcxTest, RefusedFilesChangeNeitherCanvasNorPalette) {
         picture_test::write_bytes(dir.file("bad.pcx"), c.file);
         hw::current_palette.fill(7);
         const size_t before = editor_test::trace_size();
-        files::load_pcx(dir.file("bad.pcx").c_str(), *canvas);
+        EXPECT_FALSE(files::load_pcx(dir.file("bad.pcx").c_str(), *canvas, hw::current_palette))
+            << c.what;
         EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 9), hw::kCanvasBytes) << c.what;
         EXPECT_EQ(std::count(hw::current_palette.begin(), hw::current_palette.end(), 7), 768)
             << c.what;
@@ -262,20 +263,22 @@ TEST_F(PcxTest, RefusedFilesChangeNeitherCanvasNorPalette) {
     }
 }
 
-TEST_F(PcxTest, LoadMakesThePaletteCurrentAndShowsIt) {
+// Showing the colours is the caller's (F3, the intro): the file load itself leaves the display.
+TEST_F(PcxTest, LoadGivesThePictureAndItsPaletteAndLeavesTheDisplayAlone) {
     // Given a picture file
     headless_test::TempDir dir;
     const Bytes p8 = picture_test::palette8(3);
     picture_test::write_bytes(dir.file("p.pcx"), picture_test::standard_pcx(20, 10, diagonal, p8));
     // When it is loaded
+    const hw::Palette dac_before = hw::dac;
     const size_t before = editor_test::trace_size();
-    files::load_pcx(dir.file("p.pcx").c_str(), *canvas);
-    // Then its palette is current and in the DAC, and the canvas holds the picture
-    EXPECT_EQ(hw::current_palette, picture_test::shifted(p8));
-    EXPECT_EQ(hw::dac, picture_test::shifted(p8));
-    EXPECT_TRUE(editor_test::has_event(editor_test::events_since(before), "palette"));
+    ASSERT_TRUE(files::load_pcx(dir.file("p.pcx").c_str(), *canvas, palette));
+    // Then the palette and the canvas hold the picture's, and nothing went to the display
+    EXPECT_EQ(palette, picture_test::shifted(p8));
     EXPECT_EQ(at(*canvas, 19, 9), diagonal(19, 9));
     EXPECT_EQ(at(*canvas, 20, 9), 0);
+    EXPECT_EQ(hw::dac, dac_before);
+    EXPECT_TRUE(editor_test::events_since(before).empty());
 }
 
 }  // namespace

@@ -130,11 +130,11 @@ TEST_F(SaveFailureTest, SpriteSaveFailingAtAnyStepKeepsTheOldFileAndReportsMinus
 TEST_F(SaveFailureTest, PaletteSaveFailingAtAnyStepKeepsTheOldFileAndReportsFalse) {
     for (const StepCase& c : kSteps) {
         files::injected_save_failure = c.step;
-        EXPECT_FALSE(files::save_palette_file("old.pal")) << c.what;
+        EXPECT_FALSE(files::save_palette_file("old.pal", hw::current_palette)) << c.what;
         files::injected_save_failure.reset();
         expect_nothing_lost(c.what);
     }
-    ASSERT_TRUE(files::save_palette_file("old.pal"));
+    ASSERT_TRUE(files::save_palette_file("old.pal", hw::current_palette));
     EXPECT_EQ(read_bytes("old.pal"), Bytes(hw::current_palette.begin(), hw::current_palette.end()));
     EXPECT_EQ(listing(), untouched_listing());
 }
@@ -143,7 +143,7 @@ TEST_F(SaveFailureTest, PaletteSaveFailingAtAnyStepKeepsTheOldFileAndReportsFals
 TEST_F(SaveFailureTest, NamesThatCannotBeSavedToAreRefusedAndTouchNothing) {
     for (const char* name : {"nodir/a.spr", "dir.spr", "dir.pal", "", "old.spr/x"}) {
         EXPECT_EQ(files::save_sprite(name), -1) << name;
-        EXPECT_FALSE(files::save_palette_file(name)) << name;
+        EXPECT_FALSE(files::save_palette_file(name, hw::current_palette)) << name;
         expect_nothing_lost(name);
     }
 }

@@ -1,0 +1,24 @@
+// hw/pixels.h -- the shapes of display memory and of the DAC's palette, as every picture and
+// palette format sees them: sizes, the canvas and palette records, 6-bit values widened to 8.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace hw {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kCanvasBytes = kScreenWidth * kScreenHeight;  // 64000
+
+// 320 x 200, row-major, pixel (x, y) at y * 320 + x, one palette index a byte.
+using Canvas = std::array<uint8_t, kCanvasBytes>;
+// 256 entries of red, green, blue, each 0 to 63 (the DAC's 6 bits).
+using Palette = std::array<uint8_t, 768>;
+
+// A 6-bit DAC value widened to 8 bits for today's displays: (v << 2) | (v >> 4).
+inline uint8_t widen6(uint8_t v) {
+    return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4));
+}
+
+}  // namespace hw
