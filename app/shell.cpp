@@ -109,8 +109,8 @@ int program_main(int argc, char** argv) {
         std::fputs("fernleaf-spriter: out of memory\n", stderr);
         status = 1;
     }
-    hw::platform_close();
-    return status;
+    const int close_status = hw::platform_close();
+    return close_status != 0 ? close_status : status;
 }
 
 }  // namespace app

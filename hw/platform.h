@@ -23,8 +23,9 @@ struct ProgramStop {
 // Prepares the backend from the command line. 0 when the program may run; otherwise the exit
 // status to end with (a message is already on standard error).
 int platform_open(int argc, char** argv);
-// Ends the backend after the program has finished (shots flushed, window closed).
-void platform_close();
+// Ends the backend after the program has finished (shots flushed, window closed). 0, or the
+// exit status that a failure found only now calls for (what the run wrote could not be kept).
+int platform_close();
 
 // Monotonic time in microseconds since platform_open().
 uint64_t platform_now_us();

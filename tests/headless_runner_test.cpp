@@ -144,4 +144,35 @@ TEST(HeadlessRunner, RefusesABadCommandLineOrScript) {
     }
 }
 
+// A run whose trace, a shot or its standard output cannot be written has failed, even when the
+// program ended by itself: a full disk (/dev/full) gives status 1 and says what was lost.
+TEST(HeadlessRunner, ATraceShotOrOutputThatCannotBeWrittenEndsWithStatus1) {
+    struct Case {
+        const char* what;
+        const char* args;
+        const char* out;  // where standard output goes
+        const char* message;
+    };
+    const Case cases[] = {
+        {"trace", "--trace /dev/full s.txt", "out.txt", "trace file /dev/full"},
+        {"shot", "--shots shots s.txt", "out.txt", "shot"},
+        {"standard output", "s.txt", "/dev/full", "standard output"},
+    };
+    for (const Case& c : cases) {
+        headless_test::TempDir dir;
+        std::filesystem::create_directory(dir.path / "shots");
+        std::filesystem::create_symlink("/dev/full", dir.path / "shots" / "full.png");
+        headless_test::write_text_file(dir.file("s.txt"),
+                                       std::string(kPastIntro) + "shot full\n" + kAltX);
+        const std::string command = "cd '" + dir.path.string() +
+                                    "' && '" FERNLEAF_HEADLESS_EXE "' " + c.args + " >" + c.out +
+                                    " 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.what;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.what;
+        const std::string err = headless_test::read_text_file(dir.file("err.txt"));
+        EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+    }
+}
+
 }  // namespace

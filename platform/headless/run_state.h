@@ -36,7 +36,8 @@ struct RunState {
 
 // The run begun by the latest begin_run().
 extern RunState run;
-// Set by the SIGINT/SIGTERM handler; the next idle point stops the program.
+// Set by the handler of the stop signals (platform/stop_signals.h); the next idle point stops the
+// program.
 extern volatile std::sig_atomic_t stop_requested;
 
 // Appends one trace line, stamped with the current virtual time, to the run's trace and file.

@@ -10,6 +10,7 @@
 #include "hw/platform.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/run_state.h"
+#include "platform/stop_signals.h"
 
 namespace headless {
 namespace {
@@ -25,8 +26,9 @@ void set_stop_signals(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : platform::kStopSignals) sigaction(signal, &action, nullptr);
+    action.sa_handler = handler == SIG_DFL ? SIG_DFL : SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 // The whole file, or false with errno's reason in `error`.
@@ -107,7 +109,7 @@ int platform_open(int argc, char** argv) {
     return 0;
 }
 
-void platform_close() {
+int platform_close() {
     using namespace headless;
     set_stop_signals(SIG_DFL);
     flush_trace_file();
@@ -118,7 +120,12 @@ void platform_close() {
             run.trace_file_failed = true;
         }
     }
-    std::fflush(stdout);
+    // A run whose trace or standard output could not be kept has failed, however it ended.
+    if (std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "fernleaf-spriter-headless: cannot write to standard output\n");
+        return 1;
+    }
+    return run.trace_file_failed ? 1 : 0;
 }
 
 }  // namespace hw

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/stop_signals.h"
 
 namespace sdl {
 
@@ -38,8 +40,8 @@ Clock::time_point start_time = Clock::now();
 bool stop_asked = false;
 volatile std::sig_atomic_t signal_seen = 0;
 
-struct sigaction saved_sigint {};
-struct sigaction saved_sigterm {};
+std::array<struct sigaction, platform::kStopSignals.size()> saved_stop_actions{};
+struct sigaction saved_sigpipe {};
 
 // Events of one pass, reused so the idle hook does not allocate.
 std::vector<SDL_Event> pending_events;
@@ -55,13 +57,20 @@ void install_signal_handlers() {
     sigemptyset(&action.sa_mask);
     // A second Ctrl+C ends a program that does not reach an idle point.
     action.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &action, &saved_sigint);
-    sigaction(SIGTERM, &action, &saved_sigterm);
+    for (size_t i = 0; i < platform::kStopSignals.size(); ++i) {
+        sigaction(platform::kStopSignals[i], &action, &saved_stop_actions[i]);
+    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &saved_sigpipe);
 }
 
 void restore_signal_handlers() {
-    sigaction(SIGINT, &saved_sigint, nullptr);
-    sigaction(SIGTERM, &saved_sigterm, nullptr);
+    for (size_t i = 0; i < platform::kStopSignals.size(); ++i) {
+        sigaction(platform::kStopSignals[i], &saved_stop_actions[i], nullptr);
+    }
+    sigaction(SIGPIPE, &saved_sigpipe, nullptr);
 }
 
 // Display and sound libraries write their own complaints to standard error while SDL probes for a
@@ -202,14 +211,15 @@ int platform_open(int /*argc*/, char** /*argv*/) {
     return 0;
 }
 
-void platform_close() {
-    if (!sdl::opened) return;
+int platform_close() {
+    if (!sdl::opened) return 0;
     sdl::opened = false;
     sdl::restore_signal_handlers();
     SDL_StopTextInput();
     sdl::close_audio();
     sdl::close_display();
     SDL_Quit();
+    return 0;
 }
 
 uint64_t platform_now_us() {

@@ -72,11 +72,12 @@ int platform_open(int /*argc*/, char** /*argv*/) {
     return 0;
 }
 
-void platform_close() {
-    if (!web::opened) return;
+int platform_close() {
+    if (!web::opened) return 0;
     web::opened = false;
     platform_tone(0);
     web_ended();
+    return 0;
 }
 
 uint64_t platform_now_us() {
