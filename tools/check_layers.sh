@@ -4,8 +4,10 @@
 #
 #   app/ editor/ intro/ files/ sprite/ gfx/ hw/     each may include its own folder and those
 #                                                   after it
-#   platform/NAME/                                  hw/ (it implements hw/platform.h) and its own
-#                                                   folder; nothing above hw/ and no other backend
+#   platform/NAME/                                  hw/ (it implements hw/platform.h), its own
+#                                                   folder and the files right in platform/ that
+#                                                   the backends share; nothing above hw/ and no
+#                                                   other backend
 #
 # tests/, fuzz/, bench/ and tools/ sit outside the layers and may include any of them. SDL
 # headers belong to platform/sdl/, its tests (tests/sdl/) and the benchmarks (bench/, which
@@ -59,7 +61,8 @@ while IFS= read -r hit; do
         backend=${backend%%/*}
         if [ "$to" = platform ]; then
             target_backend=${target#platform/}
-            [ "${target_backend%%/*}" = "$backend" ] ||
+            # Files right in platform/ are shared by the backends.
+            [[ "$target_backend" != */* || "${target_backend%%/*}" = "$backend" ]] ||
                 complain "$file" "$line" "$text" "a backend includes no other backend"
         elif [ -n "$(rank_of "$to")" ] && [ "$to" != hw ]; then
             complain "$file" "$line" "$text" "platform/ includes only hw/ and its own folder"
