@@ -1,15 +1,20 @@
-// files/pcx.cpp -- the PCX reader: 8-bit single-plane pictures, run-length coded rows, the
-// 256-colour palette at the end of the file.
+// files/pcx.cpp -- the PCX reader: the header's kinds of picture (256 colours in one 8-bit plane,
+// up to 16 colours in bit planes or packed pixels, 24-bit in three planes), raw or run-length
+// coded rows, and where each kind keeps its colours.
 #include "files/pcx.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "files/byte_reader.h"
 #include "files/file_io.h"
 #include "files/pcx_header.h"
+#include "files/pcx_stream.h"
 
 namespace files {
 
@@ -18,121 +23,169 @@ namespace {
 constexpr size_t kHeaderBytes = kPcxHeaderBytes;
 constexpr size_t kPaletteBytes = kPcxPaletteBytes;
 constexpr uint8_t kPaletteMarker = kPcxPaletteMarker;
+constexpr int kWidth = hw::kScreenWidth;
+constexpr int kHeight = hw::kScreenHeight;
 
-// Decodes the run-length coded rows starting at offset 128, up to `data_end`, as one
-// continuous stream of rows of `bytes_per_line` bytes (a run may carry on into the next row).
-// Only the first `width` bytes of a row are pixels; only the part on the canvas is kept.
-// Returns the offset just past the last byte the picture used.
-size_t decode_rows(std::span<const uint8_t> bytes, size_t data_end, int width, int height,
-                   int bytes_per_line, hw::Canvas& canvas) {
-    const auto line = static_cast<uint64_t>(bytes_per_line);
-    const uint64_t total = static_cast<uint64_t>(height) * line;
-    const auto visible_width = static_cast<uint64_t>(std::min(width, hw::kScreenWidth));
-    const auto visible_rows = static_cast<uint64_t>(hw::kScreenHeight);
-    const uint8_t* in = bytes.data();
-    uint64_t position = 0;  // decoded bytes so far: row * line + column while row is on the canvas
-    uint64_t row = 0;
-    uint64_t column = 0;
-    size_t offset = kHeaderBytes;
-    while (position < total && offset < data_end) {
-        if (row >= visible_rows) {
-            // Below the canvas: the rest of the stream only advances the position.
-            uint8_t value = in[offset++];
-            uint64_t count = 1;
-            if ((value & 0xC0) == 0xC0) {
-                count = value & 0x3F;
-                if (offset >= data_end) break;
-                ++offset;
-            }
-            position += std::min(count, total - position);
-            continue;
-        }
-        uint8_t* out = canvas.data() + row * hw::kScreenWidth;
-        // Single bytes, the common case in busy parts of a picture, up to the next run or the
-        // row's end: first the pixels on the canvas, then any beyond it and the pad bytes.
-        {
-            const uint8_t* from = in + offset;
-            const auto limit =
-                static_cast<size_t>(std::min<uint64_t>(line - column, data_end - offset));
-            const size_t on_canvas =
-                column < visible_width
-                    ? static_cast<size_t>(std::min<uint64_t>(limit, visible_width - column))
-                    : 0;
-            uint8_t* to = out + std::min(column, visible_width);
-            size_t i = 0;
-            // Eight bytes at a time while none of them starts a run (top two bits set).
-            constexpr uint64_t kTopBits = 0x8080808080808080u;
-            while (i + 8 <= on_canvas) {
-                uint64_t word;
-                std::memcpy(&word, from + i, 8);
-                if ((word & (word << 1) & kTopBits) != 0) break;
-                std::memcpy(to + i, &word, 8);
-                i += 8;
-            }
-            for (; i < on_canvas && (from[i] & 0xC0) != 0xC0; ++i) to[i] = from[i];
-            if (i == on_canvas) {
-                while (i < limit && (from[i] & 0xC0) != 0xC0) ++i;
-            }
-            offset += i;
-            column += i;
-            position += i;
-        }
-        if (column < line && offset < data_end) {
-            uint64_t count = in[offset++] & 0x3F;
-            // A run whose value byte is missing is the end of a short file, not a run of 255.
-            if (offset >= data_end) break;
-            const uint8_t value = in[offset++];
-            count = std::min(count, total - position);
-            position += count;
-            // The run as spans within rows, from this row on, until it ends or leaves the canvas.
-            while (count > 0 && row < visible_rows) {
-                const uint64_t span = std::min(count, line - column);
-                if (column < visible_width) {
-                    std::memset(canvas.data() + row * hw::kScreenWidth + column, value,
-                                static_cast<size_t>(std::min(span, visible_width - column)));
-                }
-                column += span;
-                count -= span;
-                if (column == line) {
-                    column = 0;
-                    ++row;
-                }
-            }
-        }
-        if (column == line) {
-            column = 0;
-            ++row;
-        }
-    }
-    return offset;
-}
+enum class Kind {
+    kIndexed8,    // 8 bits in one plane, the 256-colour palette at the end of the file
+    kFewColours,  // 1 bit in 1 to 4 planes, or 2 or 4 bits in one: the header's palette
+    kRgb,         // 8 bits in 3 planes: red, green and blue rows
+};
 
-}  // namespace
+struct Layout {
+    Kind kind;
+    bool coded;  // run-length coded rows (encoding 1) or raw ones (0)
+    int bits;    // per pixel and plane
+    int planes;
+    int width;
+    int height;
+    int bytes_per_line;  // of each plane's row
+    std::array<uint8_t, 48> palette16;
+};
 
-bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
-    if (bytes.size() < kHeaderBytes + 1 + kPaletteBytes) return false;
+std::optional<Layout> read_layout(std::span<const uint8_t> bytes) {
     ByteReader reader(bytes);
     const PcxHeader h = read_pcx_header(reader);
-    if (!reader.ok()) return false;
-    if (h.bits_per_pixel != 8 || h.planes != 1) return false;
-    if (h.x_max < h.x_min || h.y_max < h.y_min) return false;
+    if (!reader.ok() || h.encoding > 1) return std::nullopt;
+    const int bits = h.bits_per_pixel;
+    const int planes = h.planes;
+    Kind kind;
+    if (bits == 8 && planes == 1) {
+        kind = Kind::kIndexed8;
+    } else if (bits == 8 && planes == 3) {
+        kind = Kind::kRgb;
+    } else if ((bits == 1 && planes >= 1 && planes <= 4) ||
+               ((bits == 2 || bits == 4) && planes == 1)) {
+        kind = Kind::kFewColours;
+    } else {
+        return std::nullopt;
+    }
+    if (kind == Kind::kIndexed8 && bytes.size() < kHeaderBytes + 1 + kPaletteBytes) {
+        return std::nullopt;
+    }
+    if (h.x_max < h.x_min || h.y_max < h.y_min) return std::nullopt;
     const int width = h.x_max - h.x_min + 1;
     const int height = h.y_max - h.y_min + 1;
     const int bytes_per_line = h.bytes_per_line;
-    if (bytes_per_line == 0 || bytes_per_line < width) return false;
+    if (bytes_per_line == 0 || bytes_per_line < (width * bits + 7) / 8) return std::nullopt;
+    return Layout{kind, h.encoding == 1, bits, planes, width, height, bytes_per_line, h.palette16};
+}
 
+// Rows of 320 pixels of a 256-colour picture that fills them exactly: the stream is the canvas.
+void take_whole_rows(PcxStream& stream, int rows, hw::Canvas& canvas) {
+    const size_t count = static_cast<size_t>(rows) * kWidth;
+    size_t got;
+    if (count > kPcxTakeSlack) {
+        // The fast take may write ahead by its slack; the last bytes are taken exactly.
+        got = pcx_take(stream, canvas.data(), count - kPcxTakeSlack);
+        if (got == count - kPcxTakeSlack) {
+            got += pcx_take_exact(stream, canvas.data() + got, kPcxTakeSlack);
+        }
+    } else {
+        got = pcx_take_exact(stream, canvas.data(), count);
+    }
+    std::memset(canvas.data() + got, 0, canvas.size() - got);
+}
+
+// Each plane's first `keep` bytes of each of the first `rows` rows go to `sink(row, planes)`;
+// the rest of each row is passed over. Bytes the file does not hold are 0, and the rows after
+// the one where the data ends are not given.
+template <typename Sink>
+void take_plane_rows(PcxStream& stream, const Layout& layout, int rows, size_t keep, Sink sink) {
+    const size_t stride = keep + kPcxTakeSlack;
+    std::vector<uint8_t> buffer(stride * static_cast<size_t>(layout.planes));
+    std::array<const uint8_t*, 4> plane{};
+    for (int p = 0; p < layout.planes; ++p) plane[static_cast<size_t>(p)] = &buffer[stride * p];
+    const uint64_t rest = static_cast<uint64_t>(layout.bytes_per_line) - keep;
+    for (int row = 0; row < rows; ++row) {
+        bool ended = false;
+        for (int p = 0; p < layout.planes; ++p) {
+            uint8_t* out = &buffer[stride * static_cast<size_t>(p)];
+            const size_t got = ended ? 0 : pcx_take(stream, out, keep);
+            std::memset(out + got, 0, keep - got);
+            ended = ended || got < keep || pcx_skip(stream, rest) < rest;
+        }
+        sink(row, plane);
+        if (ended) return;
+    }
+}
+
+// A 256-colour picture's pixels: the first min(width, 320) bytes of each row.
+void decode_indexed8(PcxStream& stream, const Layout& layout, hw::Canvas& canvas) {
+    const int rows = std::min(layout.height, kHeight);
+    if (layout.width == kWidth && layout.bytes_per_line == kWidth) {
+        take_whole_rows(stream, rows, canvas);
+        return;
+    }
+    canvas.fill(0);
+    const size_t visible = static_cast<size_t>(std::min(layout.width, kWidth));
+    take_plane_rows(stream, layout, rows, visible,
+                    [&](int row, const std::array<const uint8_t*, 4>& plane) {
+                        std::memcpy(canvas.data() + row * kWidth, plane[0], visible);
+                    });
+}
+
+// Up to 16 colours: a pixel's index has one bit from each plane (plane 0 the lowest), or all
+// its bits side by side in one plane; the leftmost pixel in a byte's top bits.
+void decode_few_colours(PcxStream& stream, const Layout& layout, hw::Canvas& canvas) {
+    canvas.fill(0);
+    const int rows = std::min(layout.height, kHeight);
+    const int visible = std::min(layout.width, kWidth);
+    const size_t keep = static_cast<size_t>((visible * layout.bits + 7) / 8);
+    const int bits = layout.bits;
+    const int planes = layout.planes;
+    const unsigned mask = (1u << bits) - 1;
+    take_plane_rows(
+        stream, layout, rows, keep, [&](int row, const std::array<const uint8_t*, 4>& plane) {
+            uint8_t* out = canvas.data() + row * kWidth;
+            for (int x = 0; x < visible; ++x) {
+                const int bit = x * bits;
+                const int shift = 8 - bits - bit % 8;
+                unsigned index = 0;
+                for (int p = 0; p < planes; ++p) {
+                    index |= ((plane[static_cast<size_t>(p)][bit / 8] >> shift) & mask) << p;
+                }
+                out[x] = static_cast<uint8_t>(index);
+            }
+        });
+}
+
+// The colours of a picture of up to 16: the header's palette, or black and white for 1 bit in
+// one plane. Entries past the picture's colours keep what they hold.
+void few_colours_palette(const Layout& layout, hw::Palette& palette) {
+    const int colours = 1 << (layout.bits * layout.planes);
+    if (colours == 2) {
+        std::fill_n(palette.begin(), 3, uint8_t{0});
+        std::fill_n(palette.begin() + 3, 3, uint8_t{63});
+        return;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(colours) * 3; ++i) {
+        palette[i] = static_cast<uint8_t>(layout.palette16[i] >> 2);
+    }
+}
+
+bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, hw::Canvas& canvas,
+                          hw::Palette& palette) {
     // The standard layout: image data, the marker, the palette as the file's last 768 bytes.
     size_t palette_offset = bytes.size() - kPaletteBytes;
     const bool marker_before_last = bytes[palette_offset - 1] == kPaletteMarker;
     const size_t data_end = marker_before_last ? palette_offset - 1 : palette_offset;
 
-    canvas.fill(0);
-    const size_t image_end = decode_rows(bytes, data_end, width, height, bytes_per_line, canvas);
+    PcxStream stream{bytes.data() + kHeaderBytes, bytes.data() + data_end, layout.coded};
+    decode_indexed8(stream, layout, canvas);
 
-    // Some writers leave bytes after the palette; then the marker follows the image data.
-    if (!marker_before_last && image_end < bytes.size() && bytes[image_end] == kPaletteMarker &&
-        bytes.size() - image_end - 1 >= kPaletteBytes) {
-        palette_offset = image_end + 1;
+    // Some writers leave bytes after the palette; then the marker follows the image data, found
+    // by passing over the rows below the canvas.
+    if (!marker_before_last) {
+        const uint64_t line = static_cast<uint64_t>(layout.bytes_per_line);
+        const uint64_t total = line * static_cast<uint64_t>(layout.height);
+        const uint64_t used = std::min<uint64_t>(layout.height, kHeight) * line;
+        pcx_skip(stream, total - used);
+        const auto image_end = static_cast<size_t>(stream.in - bytes.data());
+        if (image_end < bytes.size() && bytes[image_end] == kPaletteMarker &&
+            bytes.size() - image_end - 1 >= kPaletteBytes) {
+            palette_offset = image_end + 1;
+        }
     }
 
     // The file holds 8-bit values; the DAC takes 6 bits.
@@ -142,6 +195,27 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
     return true;
 }
 
+}  // namespace
+
+bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
+    const std::optional<Layout> layout = read_layout(bytes);
+    if (!layout) return false;
+    switch (layout->kind) {
+        case Kind::kIndexed8:
+            return decode_indexed8_file(bytes, *layout, canvas, palette);
+        case Kind::kFewColours: {
+            PcxStream stream{bytes.data() + kHeaderBytes, bytes.data() + bytes.size(),
+                             layout->coded};
+            decode_few_colours(stream, *layout, canvas);
+            few_colours_palette(*layout, palette);
+            return true;
+        }
+        case Kind::kRgb:
+            return false;
+    }
+    return false;
+}
+
 bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
     if (name == nullptr) return false;
     // No picture the canvas can show comes near 64 MB; a device such as /dev/zero, or a huge
@@ -149,7 +223,8 @@ bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
     const auto bytes = read_whole_file(name, size_t{64} << 20);
     if (!bytes) return false;
     auto picture = std::make_unique<hw::Canvas>();
-    hw::Palette colours{};
+    // A picture of a few colours sets only those entries; the others stay as they are.
+    hw::Palette colours = palette;
     if (!decode_pcx(*bytes, *picture, colours)) return false;
     palette = colours;
     canvas = *picture;

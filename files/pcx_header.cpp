@@ -1,13 +1,14 @@
 // files/pcx_header.cpp -- the PCX header's fields in their order in the file.
 #include "files/pcx_header.h"
 
+#include <algorithm>
+
 #include "files/byte_writer.h"
 
 namespace files {
 
 namespace {
 
-constexpr size_t kEgaPaletteBytes = 48;
 constexpr size_t kReservedBytes = 1;
 constexpr size_t kFillerBytes = 58;
 
@@ -25,7 +26,9 @@ PcxHeader read_pcx_header(ByteReader& reader) {
     h.y_max = reader.i16();
     h.h_dpi = reader.u16();
     h.v_dpi = reader.u16();
-    reader.skip(kEgaPaletteBytes + kReservedBytes);
+    const std::span<const uint8_t> palette16 = reader.bytes(h.palette16.size());
+    std::copy(palette16.begin(), palette16.end(), h.palette16.begin());
+    reader.skip(kReservedBytes);
     h.planes = reader.u8();
     h.bytes_per_line = reader.u16();
     h.palette_info = reader.u16();
@@ -45,7 +48,8 @@ void write_pcx_header(std::vector<uint8_t>& out, const PcxHeader& h) {
     w.i16(h.y_max);
     w.u16(h.h_dpi);
     w.u16(h.v_dpi);
-    w.zeros(kEgaPaletteBytes + kReservedBytes);
+    w.bytes(h.palette16);
+    w.zeros(kReservedBytes);
     w.u8(h.planes);
     w.u16(h.bytes_per_line);
     w.u16(h.palette_info);

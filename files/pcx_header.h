@@ -2,6 +2,7 @@
 // writer both see it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,7 +26,9 @@ struct PcxHeader {
     int16_t y_max = 0;
     uint16_t h_dpi = 72;
     uint16_t v_dpi = 72;
-    // 48 bytes of 16-colour palette and a reserved byte, unused by 256-colour pictures
+    // 16 entries of 8-bit red, green, blue: the colours of pictures of up to 16 colours
+    std::array<uint8_t, 48> palette16{};
+    // a reserved byte
     uint8_t planes = 1;
     uint16_t bytes_per_line = 0;
     uint16_t palette_info = 1;  // colour

@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const bool decoded = files::decode_pcx(bytes, *canvas, *palette);
 
+    // A picture of a few colours sets only its entries: both start from the same palette.
+    expected_palette->fill(0x77);
     const bool expected = fuzz::reference_decode_pcx(bytes, *expected_canvas, *expected_palette);
     if (!decoded) {
         if (!all_bytes_are(canvas->data(), canvas->size(), 0xA5))

@@ -236,12 +236,12 @@ std::vector<PcxCase> pcx_cases() {
     v3.version = 3;
     cases.push_back(
         {"a version byte of 3 (not looked at)", fuzz::make_pcx(v3), true, sample(64, 40)});
-    PcxLayout four_bit;
-    four_bit.bits_per_pixel = 4;
-    cases.push_back({"4 bits per pixel", fuzz::make_pcx(four_bit), false, nullptr});
+    PcxLayout sixteen_bit;
+    sixteen_bit.bits_per_pixel = 16;
+    cases.push_back({"16 bits per pixel", fuzz::make_pcx(sixteen_bit), false, nullptr});
     PcxLayout planes;
-    planes.planes = 3;
-    cases.push_back({"three planes", fuzz::make_pcx(planes), false, nullptr});
+    planes.planes = 2;
+    cases.push_back({"two planes of 8 bits", fuzz::make_pcx(planes), false, nullptr});
 
     // Files too short to hold a header and a palette.
     for (size_t n : {0, 1, 127, 128, 129, 896}) {

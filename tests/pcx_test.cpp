@@ -233,8 +233,17 @@ TEST_F(PcxTest, RefusedFilesChangeNeitherCanvasNorPalette) {
     };
     const Case cases[] = {
         {"shorter than a header and a palette", Bytes(good.begin(), good.begin() + 896)},
-        {"4 bits per pixel", with(3, {4})},
-        {"three planes", with(65, {3})},
+        {"16 bits per pixel", with(3, {16})},
+        {"two planes of 8 bits", with(65, {2})},
+        {"8 bits in four planes", with(65, {4})},
+        {"2 bits in two planes",
+         [&] {
+             Bytes file = with(3, {2});
+             file[65] = 2;
+             return file;
+         }()},
+        {"encoding byte 2", with(2, {2})},
+        {"encoding byte 255", with(2, {255})},
         {"bytes per line 0", with(66, {0, 0})},
         {"bytes per line below the width", with(66, {15, 0})},
         {"Xmax below Xmin", with(4, {20, 0})},

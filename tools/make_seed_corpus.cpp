@@ -73,6 +73,15 @@ void pcx_seeds(const fs::path& dir) {
     PcxLayout four_bit;
     four_bit.bits_per_pixel = 4;
     write(dir, "four_bit.pcx", fuzz::make_pcx(four_bit));
+    // 1 bit in four planes (16 colours from the header), and raw rows of a 256-colour picture.
+    PcxLayout planar;
+    planar.bits_per_pixel = 1;
+    planar.planes = 4;
+    planar.bytes_per_line = 8;
+    write(dir, "planar16.pcx", fuzz::make_pcx(planar));
+    Bytes raw = fuzz::make_pcx();
+    raw[2] = 0;
+    write(dir, "raw.pcx", raw);
     // Runs that cross row ends, and a picture cut inside its data.
     Bytes crossing = fuzz::pcx_header(PcxLayout{});
     for (int i = 0; i < 50; ++i) {
