@@ -2,6 +2,7 @@
 // clock, key events at idle points, and waiting by handing the processor back to the browser
 // (ASYNCIFY unwinds the program's stack into a promise that a timer or a key event settles).
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,6 +64,9 @@ void deliver_keys() {
 namespace hw {
 
 int platform_open(int /*argc*/, char** /*argv*/) {
+    // Emscripten's C library starts with a file mode mask of 0777, under which a new file could
+    // not even be read back; a desktop session's usual mask is 022.
+    umask(022);
     web::start_ms = web_clock_ms();
     web::last_yield_us = 0;
     web::keys.reset();

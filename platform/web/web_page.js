@@ -243,19 +243,25 @@ Module.fernleafPage = (() => {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-    say('Saved ' + name + ' (also downloaded).');
+  }
+
+  function saved(name) {
+    say('Saving ' + name + '...');
+    showFiles();
+    offerDownload(name);
+    persist().then(() => say('Saved ' + name + ': downloaded, and kept in this browser.'));
   }
 
   function watchSaves() {
     const rename = FS.rename;
     FS.rename = function(oldPath, newPath) {
       const result = rename.apply(this, arguments);
-      const full = PATH.normalize(newPath.startsWith('/') ? newPath : FS.cwd() + '/' + newPath);
-      if (PATH.dirname(full) === kFolder) {
-        const name = PATH.basename(full);
-        persist();
-        showFiles();
-        offerDownload(name);
+      // What the page does with a saved file must not turn the save into a failed one.
+      try {
+        const full = PATH.normalize(newPath.startsWith('/') ? newPath : FS.cwd() + '/' + newPath);
+        if (PATH.dirname(full) === kFolder) saved(PATH.basename(full));
+      } catch (error) {
+        console.error('fernleaf: after saving ' + newPath + ': ' + error);
       }
       return result;
     };
