@@ -13,6 +13,7 @@
 #include "hw/clock.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/sound.h"
 #include "hw/text.h"
 #include "hw/video.h"
 #include "intro/intro.h"
@@ -32,6 +33,7 @@ const char* const kBanner[4] = {
 
 void reset_program_state() {
     hw::reset_keyboard();
+    hw::reset_sound();
     hw::reset_clock();
     hw::reset_video();
     hw::reset_text();

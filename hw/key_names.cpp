@@ -172,6 +172,14 @@ uint8_t us_ascii(uint8_t code, bool shift) {
     return shift ? kFirstRows[code]->shifted : kFirstRows[code]->plain;
 }
 
+uint8_t us_character(uint8_t code, bool shift, bool ctrl, bool alt) {
+    const uint8_t plain = us_ascii(code, false);
+    if (plain == 0x0D || plain == 0x1B || plain == 0x08 || plain == 0x09) return plain;
+    if (alt) return 0;
+    if (ctrl) return plain >= 'a' && plain <= 'z' ? static_cast<uint8_t>(plain - 'a' + 1) : 0;
+    return us_ascii(code, shift);
+}
+
 std::optional<TypedKey> typing_key(char c) {
     if (c < 0x20 || c > 0x7E) return std::nullopt;
     const auto ch = static_cast<uint8_t>(c);

@@ -31,6 +31,11 @@ const char* key_name(uint8_t code);
 
 // The character a key types on a US keyboard (what the headless runner's scripts assume).
 uint8_t us_ascii(uint8_t code, bool shift);
+// The character a key press types on a US keyboard with the shift keys as given, as the PC's
+// BIOS (and the window) gives it: with Alt held, 0 (the key word of Alt plus a key); with Ctrl,
+// a letter types its control code (Ctrl+A 1 .. Ctrl+Z 26) and other keys 0. Enter, Esc,
+// Backspace and Tab keep their own characters either way.
+uint8_t us_character(uint8_t code, bool shift, bool ctrl, bool alt);
 
 // The key that types a printable ASCII character on a US keyboard, and whether Shift is held.
 struct TypedKey {

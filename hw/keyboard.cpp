@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "hw/platform.h"
+#include "hw/sound.h"
 
 namespace hw {
 
@@ -20,8 +21,16 @@ std::array<uint16_t, kTypedKeyCapacity> typed_keys{};
 std::size_t typed_first = 0;
 std::size_t typed_count = 0;
 
+// The AT BIOS's beep for a full buffer: timer divisor 678 (1193182 / 678 = 1760 Hz) for 4/64 s.
+constexpr uint16_t kFullBufferBeepHz = 1760;
+constexpr uint32_t kFullBufferBeepUs = 62'500;
+
 void push_typed_key(uint16_t word) {
-    if (typed_count == kTypedKeyCapacity) return;  // full: the BIOS drops the key (and beeps)
+    if (typed_count == kTypedKeyCapacity) {
+        // Full: the BIOS drops the key and beeps.
+        short_beep(kFullBufferBeepHz, kFullBufferBeepUs);
+        return;
+    }
     typed_keys[(typed_first + typed_count) % kTypedKeyCapacity] = word;
     ++typed_count;
 }
@@ -35,6 +44,7 @@ bool is_shift_state_key(uint8_t code) {
 }  // namespace
 
 void install_keyboard() {
+    end_short_beep_if_due();
     key_held.fill(0);
     key_pressed.fill(0);
     installed = true;
@@ -62,6 +72,7 @@ void keyboard_handler(uint8_t byte) {
 }
 
 uint16_t peek_typed_key() {
+    end_short_beep_if_due();
     if (typed_count == 0) return 0;
     const uint16_t word = typed_keys[typed_first];
     return word == 0 ? 0xFFFF : word;
@@ -76,7 +87,9 @@ uint16_t read_typed_key() {
 }
 
 void wait_key_event() {
-    platform_idle(kNoWake);
+    // Wake for the end of a full-buffer beep too, so that it lasts no longer than on the PC.
+    platform_idle(short_beep_end());
+    end_short_beep_if_due();
 }
 
 void deliver_key(uint8_t byte, uint8_t ascii) {

@@ -13,4 +13,14 @@ void tone_off();
 // Waits `ms` milliseconds of backend time (not the frame clock).
 void delay_ms(uint16_t ms);
 
+// A tone of `hz` that ends by itself `us` microseconds from now, without waiting: the beep the
+// BIOS gave from inside the keyboard interrupt. A tone_on() or tone_off() before then takes over.
+void short_beep(uint16_t hz, uint32_t us);
+// Silences the short beep once its time is up; the loops that read typed keys call it.
+void end_short_beep_if_due();
+// When the short beep is due to end (backend time), or kNoWake when none sounds.
+uint64_t short_beep_end();
+// Forgets a short beep without touching the speaker (program start, tests).
+void reset_sound();
+
 }  // namespace hw

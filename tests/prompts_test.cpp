@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "sprite/frame_table.h"
@@ -65,6 +67,15 @@ TEST_F(PromptsTest, FileNameRules) {
          "b.spr"},
         {"an arrow stores a 0 byte that ends the name",
          "type \"ab\"\ntap Left\ntype \"c\"\ntap Enter", 0, "ab"},
+        // Keys as the PC gives them: Ctrl plus a letter is its control code, Alt plus a letter the
+        // key word with character 0 (which ends the name like an arrow).
+        {"Ctrl plus a letter stores its control code",
+         "type \"a\"\ndown Ctrl\ntap B\ntap Z\nup Ctrl\ntype \"c\"\ntap Enter", 0,
+         "a\x02\x1a"
+         "c"},
+        {"Alt plus a letter stores a 0 byte",
+         "type \"a\"\ndown Alt\ntap B\nup Alt\ntype \"c\"\ntap Enter", 0, "a"},
+        {"Enter with Ctrl held still ends the name", "type \"ab\"\ndown Ctrl\ntap Enter", 0, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,6 +196,34 @@ TEST_F(PromptsTest, WaitAnyKeyEndsOnAKeyWordAndClearsTheArrays) {
     EXPECT_TRUE(hw::keyboard_installed());
     EXPECT_EQ(hw::key_pressed[hw::scan::kA], 0);
     EXPECT_EQ(hw::peek_typed_key(), 0);
+}
+
+// The typed-key queue holds 15 key words; a sixteenth typed before any is read is dropped with
+// the BIOS's short beep (1760 Hz for 4/64 s), and the keys already in it stay.
+TEST_F(PromptsTest, ASixteenthTypedKeyIsDroppedWithAShortBeep) {
+    const std::string letters = "QWERTYUIOPASDFGH";  // 16 keys down at the same moment
+    std::string script = "wait 100\n";
+    for (char c : letters) script += std::string("down ") + c + "\n";
+    script += "wait 1000\ntap Space\n";
+    hw::reset_keyboard();
+    begin_script(script);
+    hw::wait_key_event();  // the keys arrive
+    std::string got;
+    while (hw::peek_typed_key() != 0) {
+        got += hw::us_ascii(static_cast<uint8_t>(hw::read_typed_key() >> 8), true);
+    }
+    hw::wait_key_event();  // returns when the beep ends
+    EXPECT_EQ(got, letters.substr(0, 15));
+    std::vector<std::string> tones;
+    std::istringstream in(headless::trace_text());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(" tone") != std::string::npos) tones.push_back(line);
+    }
+    ASSERT_EQ(tones.size(), 2u) << headless::trace_text();
+    EXPECT_EQ(tones[0].substr(tones[0].find(' ')), " tone 1760");
+    EXPECT_EQ(tones[1].substr(tones[1].find(' ')), " tone off");
+    EXPECT_DOUBLE_EQ(std::stod(tones[1]) - std::stod(tones[0]), 62.5);
 }
 
 TEST_F(PromptsTest, BeepPatterns) {

@@ -49,9 +49,14 @@ void deliver(const ScriptAction& action) {
     const bool down = action.byte < 0x80;
     write_trace_line(std::string(down ? "key down " : "key up ") + std::to_string(code));
     uint8_t ascii = 0;
-    if (down) ascii = hw::us_ascii(code, run.lshift_down || run.rshift_down);
+    if (down) {
+        ascii =
+            hw::us_character(code, run.lshift_down || run.rshift_down, run.ctrl_down, run.alt_down);
+    }
     if (code == hw::scan::kLShift) run.lshift_down = down;
     if (code == hw::scan::kRShift) run.rshift_down = down;
+    if (code == hw::scan::kCtrl) run.ctrl_down = down;
+    if (code == hw::scan::kAlt) run.alt_down = down;
     hw::deliver_key(action.byte, ascii);
 }
 

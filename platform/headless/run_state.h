@@ -28,6 +28,8 @@ struct RunState {
     uint64_t now_us = 0;          // virtual time
     bool lshift_down = false;     // from the key events delivered so far
     bool rshift_down = false;
+    bool ctrl_down = false;
+    bool alt_down = false;
     std::string trace;               // every trace line of the run
     std::string out;                 // the program's standard output
     FilePtr trace_file;              // --trace FILE, or null
