@@ -66,8 +66,8 @@ void move_second_corner() {
     move_by_arrows(cursor_x, cursor_y, targets);
 }
 
-void draw_box(uint8_t color) {
-    if (gfx::work_canvas) gfx::draw_rect(cursor_x, cursor_y, box_x2, box_y2, color);
+void draw_box(uint8_t color, hw::Role role) {
+    if (gfx::work_canvas) gfx::draw_rect(cursor_x, cursor_y, box_x2, box_y2, color, role);
 }
 
 // Each test sees the state the ones before it left; each ENTER latch is used once.
@@ -87,11 +87,11 @@ void run_state_machine() {
     }
     if (capture_state == kSizing) {
         move_second_corner();
-        draw_box(15);
+        draw_box(15, hw::Role::kBoxSizing);
     }
     if (capture_state == kPlaced) {
         move_cursor_and_box();
-        draw_box(1);
+        draw_box(1, hw::Role::kBoxPlaced);
     }
 }
 
@@ -161,7 +161,7 @@ int capture_tick() {
         if (gfx::work_canvas) {
             gfx::blit_transparent(static_cast<int16_t>(cursor_x - 3),
                                   static_cast<int16_t>(cursor_y - 3), 7, 7, *gfx::work_canvas,
-                                  cursor_bitmap.data());
+                                  cursor_bitmap.data(), hw::Role::kCursor);
         }
     }
 

@@ -120,6 +120,7 @@ void draw_ghost(int slot) {
             if (x < 0 || x > hw::kScreenWidth - 1 || ((x + y) & 1) != 0) continue;
             if (block[static_cast<size_t>(j) * static_cast<size_t>(r.width) + i] == 0) continue;
             canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = kOnionColor;
+            gfx::work_roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = hw::Role::kOnionSkin;
         }
     }
 }
@@ -150,11 +151,11 @@ void draw_current_frame() {
 void draw_crosshair_and_hit_box(int slot) {
     if (!gfx::work_canvas || slot < 0) return;
     const sprite::FrameRecord& r = sprite::frame_records[static_cast<size_t>(slot)];
-    gfx::draw_crosshair(anchor_x, anchor_y, kCrosshairColor);
+    gfx::draw_crosshair(anchor_x, anchor_y, kCrosshairColor, hw::Role::kCrosshair);
     const int16_t x = add16(anchor_x, r.rx);
     const int16_t y = add16(anchor_y, r.ry);
-    gfx::draw_rect(add16(x, r.hx1), add16(y, r.hy1), add16(x, r.hx2), add16(y, r.hy2),
-                   kHitBoxColor);
+    gfx::draw_rect(add16(x, r.hx1), add16(y, r.hy1), add16(x, r.hx2), add16(y, r.hy2), kHitBoxColor,
+                   hw::Role::kHitBox);
 }
 
 // The overlay blinks: drawn on every second tick it runs.

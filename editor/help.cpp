@@ -65,7 +65,7 @@ constexpr HelpPage kPages[kLastPage] = {
 
 void draw_help_page(int page) {
     if (page < 1 || page > kLastPage) return;
-    hw::screen.fill(0);
+    gfx::fill_canvas(hw::screen, 0);
     hw::move_text_cursor(1, 1);
     for (const char* line : kPages[page - 1].lines) {
         if (line != nullptr) hw::print_text("%s", line);

@@ -28,25 +28,53 @@ void copy_row_transparent(uint8_t* dst, const uint8_t* src, int count) {
     }
 }
 
+// The same row's pixels on the role plane: `role` wherever the source byte is not 0.
+void mark_row_roles(uint8_t* dst, const uint8_t* src, int count, uint8_t role) {
+    int c = 0;
+    Bytes16 splat;
+    std::memset(&splat, role, sizeof splat);
+    for (; c + 16 <= count; c += 16) {
+        Bytes16 s;
+        Bytes16 d;
+        std::memcpy(&s, src + c, sizeof s);
+        std::memcpy(&d, dst + c, sizeof d);
+        const Bytes16 keep = (Bytes16)(s == 0);
+        d = (d & keep) | (splat & ~keep);
+        std::memcpy(dst + c, &d, sizeof d);
+    }
+    for (; c < count; ++c) {
+        if (src[c] != 0) dst[c] = role;
+    }
+}
+
 }  // namespace
 
 void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                             Canvas& canvas, int16_t dest_x, int16_t dest_y, const uint8_t* image) {
+                             Canvas& canvas, int16_t dest_x, int16_t dest_y, const uint8_t* image,
+                             Role role) {
     if (image == nullptr) return;
     const int copy_width = x2 - x1 + 1;
     const int rows = y2 - y1 + 1;
     if (copy_width <= 0 || rows <= 0) return;
     const uint8_t* src = image + static_cast<ptrdiff_t>(y1) * row_length + x1;
-    uint8_t* dst = canvas.data() + static_cast<ptrdiff_t>(dest_y) * hw::kScreenWidth + dest_x;
+    const ptrdiff_t start = static_cast<ptrdiff_t>(dest_y) * hw::kScreenWidth + dest_x;
+    uint8_t* dst = canvas.data() + start;
+    hw::RolePlane* roles = roles_of(canvas);
+    uint8_t* role_dst =
+        roles != nullptr ? reinterpret_cast<uint8_t*>(roles->data()) + start : nullptr;
     for (int r = 0; r < rows; ++r) {
         copy_row_transparent(dst, src, copy_width);
+        if (role_dst != nullptr) {
+            mark_row_roles(role_dst, src, copy_width, static_cast<uint8_t>(role));
+            role_dst += hw::kScreenWidth;
+        }
         src += row_length;
         dst += hw::kScreenWidth;
     }
 }
 
 void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canvas& canvas,
-                      const uint8_t* image) {
+                      const uint8_t* image, Role role) {
     if (image == nullptr) return;
     // Sums in int: 319 - x and 199 - y cannot overflow there.
     const int sx1 = x < 0 ? -x : 0;
@@ -58,7 +86,8 @@ void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canva
     if (sx1 >= width || sx2 <= 0 || sy1 >= height || sy2 <= 0) return;
     blit_region_transparent(width, static_cast<int16_t>(sx1), static_cast<int16_t>(sy1),
                             static_cast<int16_t>(sx2), static_cast<int16_t>(sy2), canvas,
-                            static_cast<int16_t>(x + sx1), static_cast<int16_t>(y + sy1), image);
+                            static_cast<int16_t>(x + sx1), static_cast<int16_t>(y + sy1), image,
+                            role);
 }
 
 }  // namespace gfx

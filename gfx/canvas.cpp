@@ -7,17 +7,33 @@ namespace gfx {
 
 std::unique_ptr<Canvas> work_canvas;
 std::unique_ptr<Canvas> background_canvas;
+hw::RolePlane work_roles{};
+
+hw::RolePlane* roles_of(const Canvas& canvas) {
+    if (&canvas == &hw::screen) return &hw::screen_roles;
+    if (work_canvas && &canvas == work_canvas.get()) return &work_roles;
+    return nullptr;
+}
 
 void fill_canvas(Canvas& canvas, uint8_t color) {
     canvas.fill(color);
+    if (hw::RolePlane* roles = roles_of(canvas)) roles->fill(Role::kNone);
 }
 
 void copy_canvas(Canvas& destination, const Canvas& source) {
     std::copy(source.begin(), source.end(), destination.begin());
+    hw::RolePlane* to = roles_of(destination);
+    if (to == nullptr) return;
+    const hw::RolePlane* from = roles_of(source);
+    if (from != nullptr) {
+        *to = *from;
+    } else {
+        to->fill(Role::kNone);
+    }
 }
 
 void present() {
-    if (work_canvas) hw::copy_to_screen(*work_canvas);
+    if (work_canvas) hw::copy_to_screen(*work_canvas, work_roles);
 }
 
 }  // namespace gfx

@@ -8,14 +8,16 @@ namespace gfx {
 
 namespace {
 
-void put_clipped(Canvas& canvas, int x, int y, uint8_t color) {
-    if (x >= 0 && x < hw::kScreenWidth && y >= 0 && y < hw::kScreenHeight)
+void put_clipped(Canvas& canvas, int x, int y, uint8_t color, Role role) {
+    if (x >= 0 && x < hw::kScreenWidth && y >= 0 && y < hw::kScreenHeight) {
         canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = color;
+        work_roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = role;
+    }
 }
 
 }  // namespace
 
-void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t color) {
+void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t color, Role role) {
     if (!work_canvas) return;
     // The far corner in 16 bits; every bound is compared without sign, so a negative start
     // (32768 or more) fills nothing and a negative far corner runs to the canvas edge.
@@ -30,29 +32,35 @@ void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colo
     for (uint32_t j = uy; j <= last_row; ++j, row += 320) {
         std::memset(row + ux, color, last_column - ux + 1);
     }
+    hw::mark_roles(work_roles, ux, uy, static_cast<int>(last_column - ux + 1),
+                   static_cast<int>(last_row - uy + 1), role);
 }
 
-void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color) {
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color, Role role) {
     if (!work_canvas) return;
     Canvas& c = *work_canvas;
     // Loops in int so that they end also when x2 or y2 is 32767.
     for (int i = x1; i <= x2; ++i) {
-        put_clipped(c, i, y1, color);
-        put_clipped(c, i, y2, color);
+        put_clipped(c, i, y1, color, role);
+        put_clipped(c, i, y2, color, role);
     }
     for (int j = y1; j <= y2; ++j) {
-        put_clipped(c, x1, j, color);
-        put_clipped(c, x2, j, color);
+        put_clipped(c, x1, j, color, role);
+        put_clipped(c, x2, j, color, role);
     }
 }
 
-void draw_crosshair(int16_t x, int16_t y, uint8_t color) {
+void draw_crosshair(int16_t x, int16_t y, uint8_t color, Role role) {
     if (!work_canvas) return;
     Canvas& c = *work_canvas;
-    if (y >= 0 && y <= 199)
+    if (y >= 0 && y <= 199) {
         for (int i = 0; i < 320; ++i) c[static_cast<size_t>(y * 320 + i)] = color;
-    if (x >= 0 && x <= 319)
+        hw::mark_roles(work_roles, 0, y, 320, 1, role);
+    }
+    if (x >= 0 && x <= 319) {
         for (int j = 0; j < 200; ++j) c[static_cast<size_t>(j * 320 + x)] = color;
+        hw::mark_roles(work_roles, x, 0, 1, 200, role);
+    }
 }
 
 }  // namespace gfx

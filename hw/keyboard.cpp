@@ -5,6 +5,7 @@
 
 #include "hw/platform.h"
 #include "hw/sound.h"
+#include "hw/view.h"
 
 namespace hw {
 
@@ -93,6 +94,7 @@ void wait_key_event() {
 }
 
 void deliver_key(uint8_t byte, uint8_t ascii) {
+    view_key(byte);
     if (installed) {
         keyboard_handler(byte);
         return;

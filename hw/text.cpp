@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hw/platform.h"
+#include "hw/roles.h"
 #include "hw/video.h"
 
 namespace hw {
@@ -60,6 +61,10 @@ void scroll_up() {
     constexpr std::size_t kRowBytes = static_cast<std::size_t>(kCell) * kScreenWidth;
     std::memmove(screen.data(), screen.data() + kRowBytes, screen.size() - kRowBytes);
     std::memset(screen.data() + screen.size() - kRowBytes, kTextPaper, kRowBytes);
+    // The roles move with the pixels; the row brought in is text paper.
+    std::memmove(screen_roles.data(), screen_roles.data() + kRowBytes,
+                 screen_roles.size() - kRowBytes);
+    mark_roles(screen_roles, 0, kScreenHeight - kCell, kScreenWidth, kCell, Role::kText);
 }
 
 void next_row() {
@@ -96,6 +101,7 @@ void draw_glyph(uint8_t ch, int col, int row) {
         uint8_t* line = screen.data() + static_cast<std::size_t>(top + y) * kScreenWidth + left;
         std::memcpy(line, kGlyphRows[glyph[y]].data(), kCell);
     }
+    mark_roles(screen_roles, left, top, kCell, kCell, Role::kText);
 }
 
 // The teletype: one byte at the cursor. A character past column 40 first wraps to the next row.

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "hw/platform.h"
+#include "hw/roles.h"
 #include "hw/text.h"
 
 namespace hw {
@@ -103,6 +104,7 @@ void set_video_mode(uint16_t mode) {
     // The BIOS mode switch clears display memory and reloads the DAC.
     video_mode = mode;
     screen.fill(0);
+    screen_roles.fill(Role::kNone);
     dac = kDefaultPalette;
     move_text_cursor(1, 1);
     platform_video_mode(mode);
@@ -124,12 +126,20 @@ void wait_retrace() {
 
 void copy_to_screen(const Canvas& source) {
     screen = source;
+    screen_roles.fill(Role::kNone);
+    platform_presented();
+}
+
+void copy_to_screen(const Canvas& source, const RolePlane& roles) {
+    screen = source;
+    screen_roles = roles;
     platform_presented();
 }
 
 void reset_video() {
     video_mode = kTextMode;
     screen.fill(0);
+    screen_roles.fill(Role::kNone);
     current_palette.fill(0);
     dac = kDefaultPalette;
 }

@@ -27,7 +27,8 @@ void set_video_mode(uint16_t mode);
 void put_palette(const Palette& palette);
 // Returns at the start of the next vertical retrace of the virtual 70 Hz display.
 void wait_retrace();
-// Copies a whole canvas to display memory (the present of the editor's work canvas).
+// Copies a whole canvas to display memory (the present of the editor's work canvas); nothing
+// on display is the interface's afterwards (hw/roles.h has the variant that brings roles along).
 void copy_to_screen(const Canvas& source);
 
 // The VGA's default palette of mode 0x13: 16 EGA colours, 16 greys, 216 hues, 8 black.

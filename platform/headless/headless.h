@@ -28,6 +28,7 @@ bool parse_script(std::string_view text, Script& script, std::string& error);
 struct RunOptions {
     std::string trace_path;  // empty: no trace file (trace_text() still collects)
     std::string shots_dir = ".";
+    std::string view_dir;            // empty: shots write no view picture
     uint64_t grace_us = 10'000'000;  // virtual time allowed after the script's end
     bool echo_stdout = true;         // also write the program's standard output to the real one
 };
@@ -46,5 +47,7 @@ const std::string& stdout_text();
 
 // Writes `screen` through `dac` as a 320 x 200 8-bit palette PNG. false when it cannot.
 bool write_screen_png(const std::string& path);
+// Writes what the window would show now (hw/view.h) as a 320 x 200 RGB PNG. false when it cannot.
+bool write_view_png(const std::string& path);
 
 }  // namespace headless

@@ -9,6 +9,7 @@
 #include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/view.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/run_state.h"
 
@@ -23,8 +24,8 @@ uint64_t saturating_add(uint64_t a, uint64_t b) {
     return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
-std::string shot_path(const std::string& name) {
-    std::string dir = run.options.shots_dir.empty() ? std::string(".") : run.options.shots_dir;
+std::string shot_path(const std::string& dir_option, const std::string& name) {
+    std::string dir = dir_option.empty() ? std::string(".") : dir_option;
     if (dir.back() != '/') dir += '/';
     return dir + name + ".png";
 }
@@ -36,10 +37,13 @@ std::string shot_path(const std::string& name) {
 
 void deliver(const ScriptAction& action) {
     if (action.kind == ScriptAction::kShot) {
-        const std::string path = shot_path(action.name);
-        if (!write_screen_png(path)) {
+        const std::string path = shot_path(run.options.shots_dir, action.name);
+        const bool view = !run.options.view_dir.empty();
+        const std::string view_path = view ? shot_path(run.options.view_dir, action.name) : "";
+        const bool failed = !write_screen_png(path);
+        if (failed || (view && !write_view_png(view_path))) {
             std::fprintf(stderr, "fernleaf-spriter-headless: cannot write the shot %s\n",
-                         path.c_str());
+                         failed ? path.c_str() : view_path.c_str());
             // A run whose pictures are missing has failed; end it now, shutdown included.
             stop(1, true);
         }
@@ -75,6 +79,7 @@ void begin_run(const Script& script, const RunOptions& options) {
     run = RunState{};
     stop_requested = 0;
     run.script = script;
+    hw::reset_view();
     std::stable_sort(
         run.script.actions.begin(), run.script.actions.end(),
         [](const ScriptAction& a, const ScriptAction& b) { return a.at_us < b.at_us; });

@@ -16,7 +16,7 @@ namespace headless {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] SCRIPT\n";
+    "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] [--view DIR] SCRIPT\n";
 
 extern "C" void on_stop_signal(int) {
     stop_requested = 1;
@@ -67,19 +67,21 @@ int platform_open(int argc, char** argv) {
     std::string script_path;
     bool have_trace = false;
     bool have_shots = false;
+    bool have_view = false;
     bool have_script = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
-        if (arg == "--trace" || arg == "--shots") {
-            bool& seen = arg == "--trace" ? have_trace : have_shots;
+        if (arg == "--trace" || arg == "--shots" || arg == "--view") {
+            bool& seen = arg == "--trace" ? have_trace : arg == "--shots" ? have_shots : have_view;
+            std::string& value = arg == "--trace"   ? options.trace_path
+                                 : arg == "--shots" ? options.shots_dir
+                                                    : options.view_dir;
             if (seen) return usage_error("an option is given twice");
             if (i + 1 >= argc || argv[i + 1] == nullptr)
                 return usage_error("an option lacks its value");
             seen = true;
-            (arg == "--trace" ? options.trace_path : options.shots_dir) = argv[++i];
-            if ((arg == "--trace" ? options.trace_path : options.shots_dir).empty()) {
-                return usage_error("an option's value is empty");
-            }
+            value = argv[++i];
+            if (value.empty()) return usage_error("an option's value is empty");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error(("unknown option " + std::string(arg)).c_str());
         } else {

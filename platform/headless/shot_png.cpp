@@ -1,5 +1,6 @@
 // platform/headless/shot_png.cpp -- a shot: display memory written as an 8-bit palette PNG,
-// through the palette the DAC holds (6-bit values widened to 8).
+// through the palette the DAC holds (6-bit values widened to 8); and the view, what the window
+// shows, as an RGB PNG.
 #include <png.h>
 
 #include <csetjmp>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "hw/video.h"
+#include "hw/view.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/run_state.h"
 
@@ -20,18 +22,36 @@ struct PngWriter {
 };
 
 // libpng reports its errors by longjmp; nothing with a destructor lives between setjmp and the
-// calls that may jump.
+// calls that may jump. `colors` null: rows of RGB.
 bool write_png(std::FILE* file, png_structp png, png_infop info, png_colorp colors,
                png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, hw::kScreenWidth, hw::kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, hw::kScreenWidth, hw::kScreenHeight, 8,
+                 colors != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colors, 256);
+    if (colors != nullptr) png_set_PLTE(png, info, colors, 256);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
     return true;
+}
+
+bool write_file(const std::string& path, png_colorp colors, png_bytepp rows) {
+    FilePtr file(std::fopen(path.c_str(), "wb"));
+    if (!file) return false;
+    bool written = false;
+    {
+        PngWriter writer;
+        writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (writer.png != nullptr) writer.info = png_create_info_struct(writer.png);
+        written =
+            writer.info != nullptr && write_png(file.get(), writer.png, writer.info, colors, rows);
+    }
+    written = std::fclose(file.release()) == 0 && written;
+    // No half-written picture is left behind to be taken for a good one.
+    if (!written) std::remove(path.c_str());
+    return written;
 }
 
 }  // namespace
@@ -47,21 +67,17 @@ bool write_screen_png(const std::string& path) {
     for (int y = 0; y < hw::kScreenHeight; ++y) {
         rows[y] = hw::screen.data() + static_cast<std::size_t>(y) * hw::kScreenWidth;
     }
+    return write_file(path, colors, rows);
+}
 
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    bool written = false;
-    {
-        PngWriter writer;
-        writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        if (writer.png != nullptr) writer.info = png_create_info_struct(writer.png);
-        written =
-            writer.info != nullptr && write_png(file.get(), writer.png, writer.info, colors, rows);
+bool write_view_png(const std::string& path) {
+    static hw::ViewPicture view;
+    hw::compose_current_view(view);
+    png_bytep rows[hw::kScreenHeight];
+    for (int y = 0; y < hw::kScreenHeight; ++y) {
+        rows[y] = view.data() + static_cast<std::size_t>(y) * hw::kScreenWidth * 3;
     }
-    written = std::fclose(file.release()) == 0 && written;
-    // No half-written picture is left behind to be taken for a good one.
-    if (!written) std::remove(path.c_str());
-    return written;
+    return write_file(path, nullptr, rows);
 }
 
 }  // namespace headless

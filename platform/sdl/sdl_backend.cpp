@@ -20,6 +20,7 @@
 
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/view.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/stop_signals.h"
 
@@ -183,8 +184,16 @@ void give_up_processor(uint64_t wake_at_us) {
 
 namespace hw {
 
-int platform_open(int /*argc*/, char** /*argv*/) {
-    // The editor takes no arguments; anything on the command line is ignored.
+int platform_open(int argc, char** argv) {
+    // The interface shows in its own colours unless asked for the exact VGA colours; anything
+    // else on the command line is ignored.
+    reset_view();
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] != nullptr && (std::strcmp(argv[i], "--exact-colours") == 0 ||
+                                   std::strcmp(argv[i], "--exact-colors") == 0)) {
+            interface_colours = false;
+        }
+    }
     sdl::start_time = sdl::Clock::now();
     sdl::stop_asked = false;
     sdl::signal_seen = 0;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hw/roles.h"
 #include "hw/video.h"
+#include "hw/view.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace sdl {
@@ -43,12 +45,14 @@ int max_texture_height = kMaxUpscaledSide;
 // What the window shows now.
 hw::Canvas shown_screen{};
 hw::Palette shown_dac{};
+hw::RolePlane shown_roles{};
+bool shown_interface_colours = true;
+// The composed picture (hw/view.h), kept so a redraw does not allocate.
+hw::ViewPicture view{};
 uint16_t shown_mode = 0;
 bool redraw_wanted = true;
 bool refreshed_once = false;
 uint64_t last_refresh_us = 0;
-// The DAC's colours in the textures' pixel format.
-std::array<uint32_t, 256> colours{};
 
 int default_scale() {
     SDL_Rect usable{};
@@ -120,21 +124,23 @@ bool fit_upscaled(const SDL_Rect& rect) {
     return true;
 }
 
-// Display memory through the DAC into the frame texture, each 6-bit value widened to 8 bits.
+// The composed view (the DAC's colours widened to 8 bits, the interface in its own colours while
+// those are on) into the frame texture.
 void upload_frame() {
-    for (int i = 0; i < 256; ++i) {
-        colours[static_cast<std::size_t>(i)] =
-            SDL_MapRGB(pixel_format, hw::widen6(shown_dac[static_cast<std::size_t>(3 * i)]),
-                       hw::widen6(shown_dac[static_cast<std::size_t>(3 * i + 1)]),
-                       hw::widen6(shown_dac[static_cast<std::size_t>(3 * i + 2)]));
-    }
+    hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
+    const SDL_PixelFormat& f = *pixel_format;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(frame_texture, nullptr, &pixels, &pitch) != 0 || pixels == nullptr) return;
     for (int y = 0; y < hw::kScreenHeight; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* source = shown_screen.data() + y * hw::kScreenWidth;
-        for (int x = 0; x < hw::kScreenWidth; ++x) row[x] = colours[source[x]];
+        const uint8_t* rgb = view.data() + static_cast<std::size_t>(y) * hw::kScreenWidth * 3;
+        for (int x = 0; x < hw::kScreenWidth; ++x, rgb += 3) {
+            // SDL_MapRGB's arithmetic for a 32-bit format, without a call a pixel.
+            row[x] = (static_cast<uint32_t>(rgb[0] >> f.Rloss) << f.Rshift) |
+                     (static_cast<uint32_t>(rgb[1] >> f.Gloss) << f.Gshift) |
+                     (static_cast<uint32_t>(rgb[2] >> f.Bloss) << f.Bshift) | f.Amask;
+        }
     }
     SDL_UnlockTexture(frame_texture);
 }
@@ -262,11 +268,15 @@ void refresh_display(uint64_t now_us) {
     const bool changed =
         redraw_wanted || shown_mode != hw::video_mode ||
         std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
-        std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
+        std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0 ||
+        shown_interface_colours != hw::interface_colours ||
+        std::memcmp(shown_roles.data(), hw::screen_roles.data(), shown_roles.size()) != 0;
     if (!changed) return;
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return;
     shown_screen = hw::screen;
     shown_dac = hw::dac;
+    shown_roles = hw::screen_roles;
+    shown_interface_colours = hw::interface_colours;
     shown_mode = hw::video_mode;
     redraw_wanted = false;
     refreshed_once = true;

@@ -1,0 +1,45 @@
+// hw/view.h -- what a window shows of display memory. Each pixel is its DAC colour widened to
+// 8 bits; while the interface colours are on, the pixels the interface drew (hw/roles.h) show
+// in a fixed set of high-contrast colours instead, whatever the palette holds. Display memory,
+// the DAC and everything saved keep their bytes either way. Every backend composes through here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "hw/roles.h"
+#include "hw/video.h"
+
+namespace hw {
+
+struct Rgb8 {
+    uint8_t r, g, b;
+    bool operator==(const Rgb8&) const = default;
+};
+
+// 320 x 200 RGB, three bytes a pixel, row-major.
+using ViewPicture = std::array<uint8_t, kCanvasBytes * 3>;
+
+// The colours of one role: `light` where the picture around is dark, `dark` where it is light.
+// Text shows `light` characters on `dark` paper.
+struct RoleColours {
+    Rgb8 light;
+    Rgb8 dark;
+};
+const RoleColours& role_colours(Role role);
+
+// On: the interface in its own colours (the start-up state); off: the exact VGA colours.
+extern bool interface_colours;
+// F12 switches between the two: deliver_key() hands every key byte here before the keyboard
+// sees it. The editor itself reads no F12.
+void view_key(uint8_t byte);
+// Interface colours on, F12 up: the state a backend starts in.
+void reset_view();
+
+// The view of `screen` through `dac` with the roles of its pixels.
+void compose_view(const Canvas& screen, const Palette& dac, const RolePlane& roles,
+                  bool interface_on, ViewPicture& out);
+// The view of what is on display now: display memory in mode 0x13, black in text mode.
+void compose_current_view(ViewPicture& out);
+
+}  // namespace hw
