@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "app/mode_loop.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/prompts.h"
@@ -59,19 +60,6 @@ void start_up() {
     intro::run_intro();
     hw::install_keyboard();
     sprite::frame_count = 1;
-}
-
-void mode_loop() {
-    for (;;) {
-        if (editor_mode == 0) {
-            if (editor::run_capture_mode() == 0) return;
-            editor_mode = 1;
-        }
-        if (editor_mode == 1) {
-            if (editor::run_edit_mode() == 0) return;
-            editor_mode = 0;
-        }
-    }
 }
 
 void shut_down() {

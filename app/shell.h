@@ -5,7 +5,7 @@
 
 namespace app {
 
-extern uint8_t editor_mode;  // 0 capture mode, 1 edit mode
+extern uint8_t editor_mode;  // kCaptureMode or kEditMode (app/mode_loop.h)
 
 // The farewell banner, exactly as it goes to standard output.
 extern const char* const kBanner[4];
@@ -15,9 +15,8 @@ extern const char* const kBanner[4];
 void reset_program_state();
 
 void start_up();
-void mode_loop();
 void shut_down();
-// start_up, mode_loop, shut_down.
+// start_up, mode_loop (app/mode_loop.h), shut_down.
 void run_program();
 // Whole process: backend from the command line, the program, the exit status.
 int program_main(int argc, char** argv);

@@ -1,10 +1,12 @@
-// bench/bench_ticks.cpp -- one tick of each editor mode (without its frame wait) and the
-// transparent blit, against plain copies of 64000 bytes: the floor of what a tick must move.
+// bench/bench_ticks.cpp -- one tick of each editor mode through the mode loop (ended before its
+// frame wait) and the transparent blit, against plain copies of 64000 bytes: the floor of what a
+// tick must move.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 
+#include "app/mode_loop.h"
 #include "bench/bench_report.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
@@ -44,6 +46,9 @@ void start_editor() {
     editor::anchor_y = 150;
 }
 
+// Ends the mode loop after its first tick, before the frame wait.
+const app::TickHook kOneTick = [](uint8_t, int) { return false; };
+
 void BM_floor_two_copies(benchmark::State& state) {
     auto a = std::make_unique<hw::Canvas>();
     auto b = std::make_unique<hw::Canvas>();
@@ -59,13 +64,13 @@ BENCHMARK(BM_floor_two_copies);
 
 void BM_capture_tick(benchmark::State& state) {
     start_editor();
-    for (auto _ : state) benchmark::DoNotOptimize(editor::capture_tick());
+    for (auto _ : state) benchmark::DoNotOptimize(app::run_mode(app::kCaptureMode, kOneTick));
 }
 BENCHMARK(BM_capture_tick);
 
 void BM_edit_tick(benchmark::State& state) {
     start_editor();
-    for (auto _ : state) benchmark::DoNotOptimize(editor::edit_tick());
+    for (auto _ : state) benchmark::DoNotOptimize(app::run_mode(app::kEditMode, kOneTick));
 }
 BENCHMARK(BM_edit_tick);
 

@@ -177,14 +177,6 @@ int capture_tick() {
     return kStayInMode;
 }
 
-int16_t run_capture_mode() {
-    for (;;) {
-        const int result = capture_tick();
-        if (result != kStayInMode) return static_cast<int16_t>(result);
-        hw::wait_frame(hw::ticks_per_frame);
-    }
-}
-
 void reset_capture_mode() {
     cursor_x = 161;
     cursor_y = 134;

@@ -20,8 +20,6 @@ inline constexpr int kStayInMode = -1;
 void clear_switch_latches();
 // One tick without its frame wait: kStayInMode, or 0 (Alt+X) / 1 (F10) to leave.
 int capture_tick();
-// Ticks until the user leaves: 0 Alt+X, 1 F10.
-int16_t run_capture_mode();
 
 // Back to the state at program start.
 void reset_capture_mode();

@@ -302,14 +302,9 @@ int edit_tick() {
     return kStayInMode;
 }
 
-int16_t run_edit_mode() {
+void enter_edit_mode() {
     // An O pressed in capture mode, where nothing reads it, is not an onion-skin switch here.
     key_pressed[hw::scan::kO] = 0;
-    for (;;) {
-        const int result = edit_tick();
-        if (result != kStayInMode) return static_cast<int16_t>(result);
-        hw::wait_frame(hw::ticks_per_frame);
-    }
 }
 
 void reset_edit_mode() {

@@ -13,8 +13,8 @@ extern int16_t blink_phase;  // flips on every tick the overlay runs; draws when
 
 // One tick without its frame wait: kStayInMode (capture_mode.h), or 0 / 1 to leave.
 int edit_tick();
-// Ticks until the user leaves: 0 Alt+X, 1 F10.
-int16_t run_edit_mode();
+// What entering the mode does before its first tick.
+void enter_edit_mode();
 
 // Back to the state at program start.
 void reset_edit_mode();

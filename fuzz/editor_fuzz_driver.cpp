@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mode_loop.h"
 #include "app/shell.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
@@ -424,26 +425,22 @@ EditorFuzzResult run_editor_script(const std::string& script_text, const std::st
     try {
         app::start_up();
         if (std::string f = tick_fault(); !f.empty()) result.failure = "after start-up: " + f;
-        while (result.failure.empty()) {
-            const int left = app::editor_mode == 0 ? editor::capture_tick() : editor::edit_tick();
-            ++result.ticks;
-            if (app::editor_mode == 1) ++result.edit_ticks;
-            if (std::string f = tick_fault(); !f.empty()) {
-                result.failure = "after tick " + std::to_string(result.ticks) + " (" +
-                                 (app::editor_mode == 0 ? "capture" : "edit") + " mode, " +
-                                 std::to_string(headless::now_us() / 1000) + " ms): " + f;
-                break;
-            }
-            if (left == 0) break;
-            if (left == 1) {
-                app::editor_mode = static_cast<uint8_t>(app::editor_mode ^ 1);
-                continue;
-            }
-            if (left != editor::kStayInMode) {
-                result.failure = "a tick returned " + std::to_string(left);
-                break;
-            }
-            hw::wait_frame(hw::ticks_per_frame);
+        if (result.failure.empty()) {
+            app::mode_loop([&](uint8_t mode, int left) {
+                ++result.ticks;
+                if (mode == app::kEditMode) ++result.edit_ticks;
+                if (std::string f = tick_fault(); !f.empty()) {
+                    result.failure = "after tick " + std::to_string(result.ticks) + " (" +
+                                     (mode == app::kCaptureMode ? "capture" : "edit") + " mode, " +
+                                     std::to_string(headless::now_us() / 1000) + " ms): " + f;
+                    return false;
+                }
+                if (left != editor::kStayInMode && left != 0 && left != 1) {
+                    result.failure = "a tick returned " + std::to_string(left);
+                    return false;
+                }
+                return true;
+            });
         }
         app::shut_down();
         result.exit_status = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mode_loop.h"
 #include "editor/edit_mode.h"
 #include "editor/move.h"
 #include "hw/keyboard.h"
@@ -284,7 +285,7 @@ TEST_F(CaptureModeTest, AltXComesBeforeF10) {
     key_pressed[scan::kF10] = 1;
     EXPECT_EQ(tick(), 0);
     EXPECT_EQ(key_pressed[scan::kF10], 1);
-    EXPECT_EQ(editor::run_capture_mode(), 0);
+    EXPECT_EQ(app::run_mode(app::kCaptureMode), 0);
 }
 
 TEST_F(CaptureModeTest, F10ClearsExactlyItsThirteenLatches) {
@@ -380,7 +381,7 @@ TEST_F(CaptureModeTest, F1ShowsHelpAndDropsAnF1PressedMeanwhile) {
 TEST_F(CaptureModeTest, RunsAtTwelveClockTicksATick) {
     // When the mode runs until F10 arrives one second later
     editor_test::begin_script("wait 1000\ntap F10");
-    EXPECT_EQ(editor::run_capture_mode(), 1);
+    EXPECT_EQ(app::run_mode(app::kCaptureMode), 1);
     // Then it presented about 21.3 pictures a second: one every 12/256 s
     int presents = 0;
     for (const std::string& e : editor_test::events_since()) presents += e == "present" ? 1 : 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mode_loop.h"
 #include "editor/capture_mode.h"
 #include "editor/move.h"
 #include "hw/keyboard.h"
@@ -264,7 +265,7 @@ TEST_F(EditModeTest, AltXComesBeforeF10AndF10ClearsItsThirteen) {
          {scan::kF10, scan::kF3, scan::kF5, scan::kF6, scan::kF8, scan::kBackspace}) {
         key_pressed[code] = 1;
     }
-    EXPECT_EQ(editor::run_edit_mode(), 1);
+    EXPECT_EQ(app::run_mode(app::kEditMode), 1);
     EXPECT_EQ(key_pressed[scan::kF3], 1);
     EXPECT_EQ(key_pressed[scan::kF6], 1);
     EXPECT_EQ(key_pressed[scan::kBackspace], 1);
@@ -275,7 +276,7 @@ TEST_F(EditModeTest, AltXComesBeforeF10AndF10ClearsItsThirteen) {
 
 TEST_F(EditModeTest, ReturnsOnF10AfterRunningTicks) {
     editor_test::begin_script("wait 300\ntap F10");
-    EXPECT_EQ(editor::run_edit_mode(), 1);
+    EXPECT_EQ(app::run_mode(app::kEditMode), 1);
     EXPECT_GE(headless::now_us(), 300'000u);
 }
 

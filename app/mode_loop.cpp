@@ -1,0 +1,28 @@
+// app/mode_loop.cpp -- the two modes' ticks and the frame wait between them.
+#include "app/mode_loop.h"
+
+#include "app/shell.h"
+#include "editor/capture_mode.h"
+#include "editor/edit_mode.h"
+#include "hw/clock.h"
+
+namespace app {
+
+int16_t run_mode(uint8_t mode, const TickHook& after_tick) {
+    if (mode == kEditMode) editor::enter_edit_mode();
+    for (;;) {
+        const int result = mode == kEditMode ? editor::edit_tick() : editor::capture_tick();
+        if (after_tick && !after_tick(mode, result)) return kHookStopped;
+        if (result != editor::kStayInMode) return static_cast<int16_t>(result);
+        hw::wait_frame(hw::ticks_per_frame);
+    }
+}
+
+void mode_loop(const TickHook& after_tick) {
+    for (;;) {
+        if (run_mode(editor_mode, after_tick) != 1) return;
+        editor_mode = editor_mode == kCaptureMode ? kEditMode : kCaptureMode;
+    }
+}
+
+}  // namespace app
