@@ -69,37 +69,37 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
                    const std::string& dir, const std::optional<std::string>& json, int scale) {
     namespace fs = std::filesystem;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;
-    JsonValue frames = json_array();
+    Json frames = Json::array();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
         const SpriteFrame& frame = sprite.frames[i];
         Sprite one;
         one.frames.push_back(frame);
         const Cell cell = layout_sheet(one, 1, 0, scale).cells[0];
-        JsonValue entry = describe_frame(frame, i, cell, scale);
+        Json entry = describe_frame(frame, i, cell, scale);
         if (!frame.pixels.empty()) {
             const std::string path = (fs::path(dir) / (frame_name(i) + ".png")).string();
             std::vector<uint8_t> png = encode_indexed_png(draw_frame(frame, scale, palette), true);
             if (png.empty()) fail("cannot encode " + path + " as PNG");
-            if (json) json_add(entry, "image", json_string(path_from_json(path, *json)));
+            if (json) entry["image"] = path_from_json(path, *json);
             outputs.emplace_back(path, std::move(png));
         }
-        frames.items.push_back(std::move(entry));
+        frames.push_back(std::move(entry));
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) fail("cannot make the folder " + dir);
     for (const auto& [path, png] : outputs) write_output(path, png);
     if (!json) return;
-    JsonValue meta = json_object();
-    json_add(meta, "app", json_string(kToolName));
-    json_add(meta, "version", json_string(kToolVersion));
-    json_add(meta, "imageDir", json_string(path_from_json(dir, *json)));
-    json_add(meta, "format", json_string("indexed"));
-    json_add(meta, "scale", json_int(scale));
-    json_add(meta, "frameCount", json_int(static_cast<int64_t>(sprite.frames.size())));
-    JsonValue root = json_object();
-    json_add(root, "frames", std::move(frames));
-    json_add(root, "meta", std::move(meta));
+    Json meta = Json::object();
+    meta["app"] = kToolName;
+    meta["version"] = kToolVersion;
+    meta["imageDir"] = path_from_json(dir, *json);
+    meta["format"] = "indexed";
+    meta["scale"] = scale;
+    meta["frameCount"] = static_cast<int64_t>(sprite.frames.size());
+    Json root = Json::object();
+    root["frames"] = std::move(frames);
+    root["meta"] = std::move(meta);
     const std::string text = write_json(root);
     write_output(*json, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -60,27 +60,27 @@ void print_table(const std::string& path, const Sprite& sprite) {
 }
 
 void print_json(const std::string& path, const Sprite& sprite) {
-    JsonValue frames = json_array();
+    Json frames = Json::array();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
         const SpriteFrame& f = sprite.frames[i];
         const sprite::FrameRecord& r = f.record;
-        JsonValue frame = json_object();
-        json_add(frame, "frame", json_int(static_cast<int64_t>(i + 1)));
-        json_add(frame, "image", json_bool(!f.pixels.empty()));
-        json_add(frame, "width", json_int(r.width));
-        json_add(frame, "height", json_int(r.height));
-        json_add(frame, "rx", json_int(r.rx));
-        json_add(frame, "ry", json_int(r.ry));
-        json_add(frame, "hx1", json_int(r.hx1));
-        json_add(frame, "hy1", json_int(r.hy1));
-        json_add(frame, "hx2", json_int(r.hx2));
-        json_add(frame, "hy2", json_int(r.hy2));
-        frames.items.push_back(std::move(frame));
+        Json frame = Json::object();
+        frame["frame"] = static_cast<int64_t>(i + 1);
+        frame["image"] = !f.pixels.empty();
+        frame["width"] = r.width;
+        frame["height"] = r.height;
+        frame["rx"] = r.rx;
+        frame["ry"] = r.ry;
+        frame["hx1"] = r.hx1;
+        frame["hy1"] = r.hy1;
+        frame["hx2"] = r.hx2;
+        frame["hy2"] = r.hy2;
+        frames.push_back(std::move(frame));
     }
-    JsonValue root = json_object();
-    json_add(root, "file", json_string(path));
-    json_add(root, "frameCount", json_int(static_cast<int64_t>(sprite.frames.size())));
-    json_add(root, "frames", std::move(frames));
+    Json root = Json::object();
+    root["file"] = path;
+    root["frameCount"] = static_cast<int64_t>(sprite.frames.size());
+    root["frames"] = std::move(frames);
     std::fputs(write_json(root).c_str(), stdout);
 }
 

@@ -14,19 +14,19 @@ void cell_size(const SpriteFrame& frame, int64_t& w, int64_t& h) {
     if (frame.pixels.empty() && w > 0 && h > 0) w = h = 0;
 }
 
-JsonValue rect(int64_t x, int64_t y, int64_t w, int64_t h) {
-    JsonValue r = json_object();
-    json_add(r, "x", json_int(x));
-    json_add(r, "y", json_int(y));
-    json_add(r, "w", json_int(w));
-    json_add(r, "h", json_int(h));
+Json rect(int64_t x, int64_t y, int64_t w, int64_t h) {
+    Json r = Json::object();
+    r["x"] = x;
+    r["y"] = y;
+    r["w"] = w;
+    r["h"] = h;
     return r;
 }
 
-JsonValue size(int64_t w, int64_t h) {
-    JsonValue r = json_object();
-    json_add(r, "w", json_int(w));
-    json_add(r, "h", json_int(h));
+Json size(int64_t w, int64_t h) {
+    Json r = Json::object();
+    r["w"] = w;
+    r["h"] = h;
     return r;
 }
 
@@ -98,56 +98,54 @@ IndexedImage draw_frame(const SpriteFrame& frame, int scale, const std::vector<u
     return draw_sheet(one, layout, palette);
 }
 
-JsonValue describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale) {
+Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale) {
     const sprite::FrameRecord& r = frame.record;
     const int64_t s = scale;
-    JsonValue f = json_object();
-    json_add(f, "filename", json_string(frame_name(index)));
-    json_add(f, "frame", rect(cell.x, cell.y, cell.w, cell.h));
-    json_add(f, "rotated", json_bool(false));
-    json_add(f, "trimmed", json_bool(false));
-    json_add(f, "spriteSourceSize", rect(0, 0, cell.w, cell.h));
-    json_add(f, "sourceSize", size(cell.w, cell.h));
-    json_add(f, "duration", json_int(kFrameDurationMs));
+    Json f = Json::object();
+    f["filename"] = frame_name(index);
+    f["frame"] = rect(cell.x, cell.y, cell.w, cell.h);
+    f["rotated"] = false;
+    f["trimmed"] = false;
+    f["spriteSourceSize"] = rect(0, 0, cell.w, cell.h);
+    f["sourceSize"] = size(cell.w, cell.h);
+    f["duration"] = kFrameDurationMs;
     // Where the anchor lies from the cell's top-left corner: the image sits at anchor + (rx, ry).
-    JsonValue anchor = json_object();
-    json_add(anchor, "x", json_int(-int64_t{r.rx} * s));
-    json_add(anchor, "y", json_int(-int64_t{r.ry} * s));
-    json_add(f, "anchor", std::move(anchor));
-    json_add(f, "hitbox",
-             rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s, (int64_t{r.hx2} - r.hx1 + 1) * s,
-                  (int64_t{r.hy2} - r.hy1 + 1) * s));
-    JsonValue corners = json_object();
-    json_add(corners, "hx1", json_int(r.hx1));
-    json_add(corners, "hy1", json_int(r.hy1));
-    json_add(corners, "hx2", json_int(r.hx2));
-    json_add(corners, "hy2", json_int(r.hy2));
-    json_add(f, "hitboxCorners", std::move(corners));
-    json_add(f, "rx", json_int(r.rx));
-    json_add(f, "ry", json_int(r.ry));
-    json_add(f, "width", json_int(r.width));
-    json_add(f, "height", json_int(r.height));
-    json_add(f, "empty", json_bool(frame.pixels.empty()));
+    Json anchor = Json::object();
+    anchor["x"] = -int64_t{r.rx} * s;
+    anchor["y"] = -int64_t{r.ry} * s;
+    f["anchor"] = std::move(anchor);
+    f["hitbox"] = rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s, (int64_t{r.hx2} - r.hx1 + 1) * s,
+                       (int64_t{r.hy2} - r.hy1 + 1) * s);
+    Json corners = Json::object();
+    corners["hx1"] = r.hx1;
+    corners["hy1"] = r.hy1;
+    corners["hx2"] = r.hx2;
+    corners["hy2"] = r.hy2;
+    f["hitboxCorners"] = std::move(corners);
+    f["rx"] = r.rx;
+    f["ry"] = r.ry;
+    f["width"] = r.width;
+    f["height"] = r.height;
+    f["empty"] = frame.pixels.empty();
     return f;
 }
 
-JsonValue describe_sheet(const Sprite& sprite, const SheetLayout& layout,
-                         const std::string& image) {
-    JsonValue frames = json_array();
+Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image) {
+    Json frames = Json::array();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
-        frames.items.push_back(describe_frame(sprite.frames[i], i, layout.cells[i], layout.scale));
+        frames.push_back(describe_frame(sprite.frames[i], i, layout.cells[i], layout.scale));
     }
-    JsonValue meta = json_object();
-    json_add(meta, "app", json_string(kToolName));
-    json_add(meta, "version", json_string(kToolVersion));
-    json_add(meta, "image", json_string(image));
-    json_add(meta, "size", size(layout.width, layout.height));
-    json_add(meta, "format", json_string("indexed"));
-    json_add(meta, "scale", json_int(layout.scale));
-    json_add(meta, "frameCount", json_int(static_cast<int64_t>(sprite.frames.size())));
-    JsonValue root = json_object();
-    json_add(root, "frames", std::move(frames));
-    json_add(root, "meta", std::move(meta));
+    Json meta = Json::object();
+    meta["app"] = kToolName;
+    meta["version"] = kToolVersion;
+    meta["image"] = image;
+    meta["size"] = size(layout.width, layout.height);
+    meta["format"] = "indexed";
+    meta["scale"] = layout.scale;
+    meta["frameCount"] = static_cast<int64_t>(sprite.frames.size());
+    Json root = Json::object();
+    root["frames"] = std::move(frames);
+    root["meta"] = std::move(meta);
     return root;
 }
 

@@ -42,11 +42,11 @@ IndexedImage draw_sheet(const Sprite& sprite, const SheetLayout& layout,
 IndexedImage draw_frame(const SpriteFrame& frame, int scale, const std::vector<uint8_t>& palette);
 
 // The "frames" entry of one frame in `cell`.
-JsonValue describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale);
+Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale);
 // The whole description of a sheet named `image` (as the JSON refers to it).
-JsonValue describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image);
+Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image);
 
 // The frames back from a sheet and its description; fails naming what does not fit.
-Sprite sprite_from_sheet(const IndexedImage& sheet, const JsonValue& description);
+Sprite sprite_from_sheet(const IndexedImage& sheet, const Json& description);
 
 }  // namespace sprite_tool

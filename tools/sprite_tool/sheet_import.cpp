@@ -3,109 +3,141 @@
 // an edit that would be lost is refused instead.
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "tools/sprite_tool/sheet.h"
 
 namespace sprite_tool {
 namespace {
 
-const char* kind_name(JsonValue::Kind kind) {
+// The kinds of value a description's fields are asked to be.
+enum class Kind { kBool, kObject, kArray };
+
+bool is_kind(const Json& v, Kind kind) {
     switch (kind) {
-        case JsonValue::kNull:
-            return "null";
-        case JsonValue::kBool:
+        case Kind::kBool:
+            return v.is_boolean();
+        case Kind::kObject:
+            return v.is_object();
+        case Kind::kArray:
+            return v.is_array();
+    }
+    return false;
+}
+
+const char* kind_name(Kind kind) {
+    switch (kind) {
+        case Kind::kBool:
             return "true or false";
-        case JsonValue::kNumber:
-            return "a number";
-        case JsonValue::kString:
-            return "a string";
-        case JsonValue::kArray:
-            return "an array";
-        case JsonValue::kObject:
+        case Kind::kObject:
             return "an object";
+        case Kind::kArray:
+            return "an array";
     }
     return "a value";
 }
 
-const JsonValue& member(const JsonValue& object, const std::string& key, JsonValue::Kind kind,
-                        const std::string& where) {
-    const JsonValue* v = json_find(object, key);
+const char* kind_name(const Json& v) {
+    if (v.is_null()) return "null";
+    if (v.is_boolean()) return "true or false";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a string";
+    if (v.is_array()) return "an array";
+    if (v.is_object()) return "an object";
+    return "a value";
+}
+
+const Json& member(const Json& object, const std::string& key, Kind kind,
+                   const std::string& where) {
+    const Json* v = json_find(object, key);
     if (v == nullptr) fail(where + ": missing \"" + key + "\"");
-    if (v->kind != kind) {
-        fail(where + ": \"" + key + "\" is " + kind_name(v->kind) + ", not " + kind_name(kind));
+    if (!is_kind(*v, kind)) {
+        fail(where + ": \"" + key + "\" is " + kind_name(*v) + ", not " + kind_name(kind));
     }
     return *v;
 }
 
-int64_t whole(const JsonValue& v, const std::string& what, int64_t low, int64_t high) {
-    if (v.kind != JsonValue::kNumber || !v.integer) fail(what + " is not a whole number");
-    if (*v.integer < low || *v.integer > high) {
-        fail(what + " is " + std::to_string(*v.integer) + ", outside " + std::to_string(low) +
-             " to " + std::to_string(high));
+// The value of a number written whole that fits 64 bits with sign.
+std::optional<int64_t> whole_value(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
     }
-    return *v.integer;
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return std::nullopt;
 }
 
-int64_t int_member(const JsonValue& object, const std::string& key, const std::string& where,
+int64_t whole(const Json& v, const std::string& what, int64_t low, int64_t high) {
+    const std::optional<int64_t> value = whole_value(v);
+    if (!value) fail(what + " is not a whole number");
+    if (*value < low || *value > high) {
+        fail(what + " is " + std::to_string(*value) + ", outside " + std::to_string(low) + " to " +
+             std::to_string(high));
+    }
+    return *value;
+}
+
+int64_t int_member(const Json& object, const std::string& key, const std::string& where,
                    int64_t low, int64_t high) {
-    const JsonValue* v = json_find(object, key);
+    const Json* v = json_find(object, key);
     if (v == nullptr) fail(where + ": missing \"" + key + "\"");
     return whole(*v, where + ": \"" + key + "\"", low, high);
 }
 
-int16_t int16_member(const JsonValue& object, const std::string& key, const std::string& where) {
+int16_t int16_member(const Json& object, const std::string& key, const std::string& where) {
     return static_cast<int16_t>(int_member(object, key, where, std::numeric_limits<int16_t>::min(),
                                            std::numeric_limits<int16_t>::max()));
 }
 
 // An optional object whose whole-number members must equal `expected` (names and values).
-void check_derived(const JsonValue& frame, const std::string& key,
+void check_derived(const Json& frame, const std::string& key,
                    const std::vector<std::pair<std::string, int64_t>>& expected,
                    const std::string& where, const std::string& source) {
-    const JsonValue* v = json_find(frame, key);
+    const Json* v = json_find(frame, key);
     if (v == nullptr) return;
-    if (v->kind != JsonValue::kObject) fail(where + ": \"" + key + "\" is not an object");
+    if (!v->is_object()) fail(where + ": \"" + key + "\" is not an object");
     for (const auto& [name, value] : expected) {
-        const JsonValue* m = json_find(*v, name);
-        if (m == nullptr || m->kind != JsonValue::kNumber || !m->integer || *m->integer != value) {
+        const Json* m = json_find(*v, name);
+        if (m == nullptr || whole_value(*m) != value) {
             fail(where + ": \"" + key + "\" disagrees with " + source +
                  " (edit those; this field follows them)");
         }
     }
 }
 
-void check_flag_false(const JsonValue& frame, const std::string& key, const std::string& where) {
-    const JsonValue* v = json_find(frame, key);
+void check_flag_false(const Json& frame, const std::string& key, const std::string& where) {
+    const Json* v = json_find(frame, key);
     if (v == nullptr) return;
-    if (v->kind != JsonValue::kBool || v->boolean) {
+    if (!v->is_boolean() || v->get<bool>()) {
         fail(where + ": \"" + key + "\" must be false; cells are stored upright and whole");
     }
 }
 
-int sheet_scale(const JsonValue& meta) {
-    const JsonValue* v = json_find(meta, "scale");
+int sheet_scale(const Json& meta) {
+    const Json* v = json_find(meta, "scale");
     if (v == nullptr) fail("meta: missing \"scale\"");
     // Other sheet tools write the scale as a string ("1"); take that too when it is whole.
-    if (v->kind == JsonValue::kString) {
+    if (v->is_string()) {
         std::string error;
-        const std::optional<JsonValue> parsed = parse_json(v->text, error);
+        const std::optional<Json> parsed = parse_json(v->get_ref<const std::string&>(), error);
         if (!parsed) fail("meta: \"scale\" is not a whole number");
         return static_cast<int>(whole(*parsed, "meta: \"scale\"", 1, kMaxScale));
     }
     return static_cast<int>(whole(*v, "meta: \"scale\"", 1, kMaxScale));
 }
 
-SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t index, int scale) {
+SpriteFrame cut_frame(const IndexedImage& sheet, const Json& f, size_t index, int scale) {
     const std::string where = frame_name(index);
-    if (f.kind != JsonValue::kObject) fail(where + ": not an object");
-    const bool empty = member(f, "empty", JsonValue::kBool, where).boolean;
+    if (!f.is_object()) fail(where + ": not an object");
+    const bool empty = member(f, "empty", Kind::kBool, where).get<bool>();
     SpriteFrame frame;
     sprite::FrameRecord& r = frame.record;
     r.rx = int16_member(f, "rx", where);
     r.ry = int16_member(f, "ry", where);
     r.width = int16_member(f, "width", where);
     r.height = int16_member(f, "height", where);
-    const JsonValue& corners = member(f, "hitboxCorners", JsonValue::kObject, where);
+    const Json& corners = member(f, "hitboxCorners", Kind::kObject, where);
     const std::string corner_where = where + ": hitboxCorners";
     r.hx1 = int16_member(corners, "hx1", corner_where);
     r.hy1 = int16_member(corners, "hy1", corner_where);
@@ -121,7 +153,7 @@ SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t inde
              " cannot be stored (sides from 1, at most 65535 pixels)");
     }
 
-    const JsonValue& cell_json = member(f, "frame", JsonValue::kObject, where);
+    const Json& cell_json = member(f, "frame", Kind::kObject, where);
     const std::string cell_where = where + ": frame";
     const int64_t x = int_member(cell_json, "x", cell_where, 0, kMaxImageSide);
     const int64_t y = int_member(cell_json, "y", cell_where, 0, kMaxImageSide);
@@ -177,12 +209,12 @@ SpriteFrame cut_frame(const IndexedImage& sheet, const JsonValue& f, size_t inde
 
 }  // namespace
 
-Sprite sprite_from_sheet(const IndexedImage& sheet, const JsonValue& description) {
-    if (description.kind != JsonValue::kObject) fail("the JSON is not an object");
-    const JsonValue& frames = member(description, "frames", JsonValue::kArray, "the JSON");
-    const JsonValue& meta = member(description, "meta", JsonValue::kObject, "the JSON");
+Sprite sprite_from_sheet(const IndexedImage& sheet, const Json& description) {
+    if (!description.is_object()) fail("the JSON is not an object");
+    const Json& frames = member(description, "frames", Kind::kArray, "the JSON");
+    const Json& meta = member(description, "meta", Kind::kObject, "the JSON");
     const int scale = sheet_scale(meta);
-    const JsonValue& size = member(meta, "size", JsonValue::kObject, "meta");
+    const Json& size = member(meta, "size", Kind::kObject, "meta");
     const int64_t w = int_member(size, "w", "meta: size", 1, kMaxImageSide);
     const int64_t h = int_member(size, "h", "meta: size", 1, kMaxImageSide);
     if (w != sheet.width || h != sheet.height) {
@@ -190,20 +222,20 @@ Sprite sprite_from_sheet(const IndexedImage& sheet, const JsonValue& description
              " sheet but the image is " + std::to_string(sheet.width) + " x " +
              std::to_string(sheet.height));
     }
-    if (frames.items.empty() || frames.items.size() > static_cast<size_t>(sprite::kSlotCount)) {
-        fail("the JSON lists " + std::to_string(frames.items.size()) +
-             " frames; a sprite holds 1 to " + std::to_string(sprite::kSlotCount));
+    if (frames.empty() || frames.size() > static_cast<size_t>(sprite::kSlotCount)) {
+        fail("the JSON lists " + std::to_string(frames.size()) + " frames; a sprite holds 1 to " +
+             std::to_string(sprite::kSlotCount));
     }
-    if (const JsonValue* count = json_find(meta, "frameCount"); count != nullptr) {
+    if (const Json* count = json_find(meta, "frameCount"); count != nullptr) {
         const int64_t n = whole(*count, "meta: \"frameCount\"", 0, sprite::kSlotCount);
-        if (n != static_cast<int64_t>(frames.items.size())) {
+        if (n != static_cast<int64_t>(frames.size())) {
             fail("meta: \"frameCount\" is " + std::to_string(n) + " but " +
-                 std::to_string(frames.items.size()) + " frames are listed");
+                 std::to_string(frames.size()) + " frames are listed");
         }
     }
     Sprite sprite;
-    for (size_t i = 0; i < frames.items.size(); ++i) {
-        sprite.frames.push_back(cut_frame(sheet, frames.items[i], i, scale));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        sprite.frames.push_back(cut_frame(sheet, frames[i], i, scale));
     }
     return sprite;
 }
