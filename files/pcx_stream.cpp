@@ -11,6 +11,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace files {
 namespace {
@@ -45,6 +48,114 @@ uint64_t run_bytes(const uint8_t* p) {
         mask |= ((t * 0x0102040810204080u) >> 56) << (8 * i);
     }
     return mask;
+#endif
+}
+
+// The bytes that are the values of runs, from the run bytes: in a row of run bytes the first is
+// a run and the next its value, and so on; the byte after the row is the value of the row's
+// last when that is a run. `first` says whether byte 0 is a value; `next_first` receives
+// whether the next chunk's byte 0 is.
+uint64_t run_values(uint64_t runs, uint64_t first, uint64_t& next_first) {
+    constexpr uint64_t kEven = 0x5555555555555555u;
+    runs &= ~first;
+    const uint64_t follows_run = runs << 1 | first;
+    const uint64_t odd_starts = runs & ~kEven & ~follows_run;
+    uint64_t even_rows;
+    next_first = __builtin_add_overflow(odd_starts, runs, &even_rows) ? 1 : 0;
+    return (kEven ^ (even_rows << 1)) & follows_run;
+}
+
+// The sum of the counts (low six bits) of the run bytes marked in `tokens`, of the 64 at p.
+uint64_t run_lengths(const uint8_t* p, uint64_t tokens) {
+#if defined(__SSE2__)
+    const __m128i select = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i low6 = _mm_set1_epi8(0x3F);
+    __m128i sum = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const uint64_t bits = tokens >> (16 * i);
+        // Bit j of the mask to all of byte j: each mask byte spread over eight, then tested.
+        const __m128i spread =
+            _mm_set_epi64x(static_cast<long long>(((bits >> 8) & 0xFF) * 0x0101010101010101u),
+                           static_cast<long long>((bits & 0xFF) * 0x0101010101010101u));
+        const __m128i on = _mm_cmpeq_epi8(_mm_and_si128(spread, select), select);
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        sum = _mm_add_epi64(
+            sum, _mm_sad_epu8(_mm_and_si128(x, _mm_and_si128(on, low6)), _mm_setzero_si128()));
+    }
+    return static_cast<uint64_t>(_mm_cvtsi128_si32(sum)) +
+           static_cast<uint64_t>(_mm_extract_epi16(sum, 4));
+#else
+    uint64_t sum = 0;
+    for (; tokens != 0; tokens &= tokens - 1) sum += p[std::countr_zero(tokens)] & 0x3F;
+    return sum;
+#endif
+}
+
+uint64_t count_bits(uint64_t x) {
+    // Without the processor's population count: a plain call would go to the runtime library.
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return (x * 0x0101010101010101u) >> 56;
+}
+
+// Passes over whole chunks from `in` while each ends before `count` bytes are done: a chunk's
+// decoded length is its single bytes plus the counts of its runs, found at once. A run byte at a
+// chunk's end takes the next chunk's first byte as its value. Returns where token by token
+// reading goes on (at a token), with `done` advanced.
+const uint8_t* skip_chunks_plain(const uint8_t* in, const uint8_t* end, uint64_t& done,
+                                 uint64_t count) {
+    uint64_t value_first = 0;
+    while (end - in > static_cast<ptrdiff_t>(kChunk)) {
+        const uint64_t runs = run_bytes(in);
+        uint64_t next_value_first = 0;
+        const uint64_t values = run_values(runs, value_first, next_value_first);
+        const uint64_t length = count_bits(~runs & ~values) + run_lengths(in, runs & ~values);
+        if (done + length >= count) break;
+        done += length;
+        in += kChunk;
+        value_first = next_value_first;
+    }
+    return in + value_first;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FERNLEAF_PCX_WIDE 1
+// The same with 64-byte vectors, on processors that have them.
+__attribute__((target("avx512f,avx512bw,popcnt"))) const uint8_t* skip_chunks_wide(
+    const uint8_t* in, const uint8_t* end, uint64_t& done, uint64_t count) {
+    const __m512i top = _mm512_set1_epi8(static_cast<char>(0xC0));
+    const __m512i low6 = _mm512_set1_epi8(0x3F);
+    uint64_t value_first = 0;
+    while (end - in > static_cast<ptrdiff_t>(kChunk)) {
+        const __m512i x = _mm512_loadu_si512(in);
+        const uint64_t runs = _mm512_cmpge_epu8_mask(x, top);
+        uint64_t next_value_first = 0;
+        const uint64_t values = run_values(runs, value_first, next_value_first);
+        const __m512i counts = _mm512_maskz_mov_epi8(runs & ~values, _mm512_and_si512(x, low6));
+        alignas(64) uint64_t sums[8];
+        _mm512_store_si512(sums, _mm512_sad_epu8(counts, _mm512_setzero_si512()));
+        const uint64_t length = static_cast<uint64_t>(__builtin_popcountll(~runs & ~values)) +
+                                sums[0] + sums[1] + sums[2] + sums[3] + sums[4] + sums[5] +
+                                sums[6] + sums[7];
+        if (done + length >= count) break;
+        done += length;
+        in += kChunk;
+        value_first = next_value_first;
+    }
+    return in + value_first;
+}
+#endif
+
+using SkipChunks = const uint8_t* (*)(const uint8_t*, const uint8_t*, uint64_t&, uint64_t);
+
+const uint8_t* skip_chunks(const uint8_t* in, const uint8_t* end, uint64_t& done, uint64_t count) {
+#if defined(FERNLEAF_PCX_WIDE)
+    static const SkipChunks chosen =
+        __builtin_cpu_supports("avx512bw") ? skip_chunks_wide : skip_chunks_plain;
+    return chosen(in, end, done, count);
+#else
+    return skip_chunks_plain(in, end, done, count);
 #endif
 }
 
@@ -144,6 +255,8 @@ uint64_t pcx_skip(PcxStream& s, uint64_t count) {
         return done + n;
     }
     const uint8_t* in = s.in;
+    // Whole chunks first, while they end before the skip does.
+    in = skip_chunks(in, s.end, done, count);
     while (done < count && s.end - in >= kChunkRead) {
         const uint64_t runs = run_bytes(in);
         size_t p = 0;
