@@ -1,7 +1,5 @@
-// bench/bench_files.cpp -- PCX decoding against SDL2_image, and sprite file load and save against
-// one plain read or write of the same bytes (the read with the file in the cache and not).
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+// bench/bench_files.cpp -- sprite file load and save against one plain read or write of the
+// same bytes (the read with the file in the cache and not).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,67 +11,11 @@
 
 #include "bench/bench_report.h"
 #include "files/file_io.h"
-#include "files/pcx.h"
-#include "files/pcx_writer.h"
 #include "files/sprite_file.h"
 #include "platform/headless/headless.h"
 #include "sprite/frame_table.h"
 
 namespace {
-
-// A 320 x 200 picture with the mix of long runs and busy detail that drawn pictures have:
-// a banded sky, noisy ground, and single-pixel stars.
-std::vector<uint8_t> sample_picture_pcx() {
-    std::vector<uint8_t> pixels(64000);
-    uint32_t noise = 12345;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            uint8_t v;
-            if (y < 120)
-                v = static_cast<uint8_t>(16 + y / 8);
-            else
-                v = static_cast<uint8_t>(64 + ((noise >> 16) & 0x3F));  // ground: no runs
-            if (y < 120 && ((noise >> 20) & 0x7F) == 0) v = 15;         // stars
-            pixels[static_cast<size_t>(y * 320 + x)] = v;
-        }
-    }
-    std::vector<uint8_t> palette(768);
-    for (int i = 0; i < 768; ++i) palette[static_cast<size_t>(i)] = static_cast<uint8_t>(i * 7);
-    return files::encode_pcx(320, 200, pixels, palette);
-}
-
-const std::vector<uint8_t>& pcx_bytes() {
-    static const std::vector<uint8_t> bytes = sample_picture_pcx();
-    return bytes;
-}
-
-void BM_pcx_ours(benchmark::State& state) {
-    auto canvas = std::make_unique<hw::Canvas>();
-    hw::Palette palette{};
-    for (auto _ : state) {
-        const bool ok = files::decode_pcx(pcx_bytes(), *canvas, palette);
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_pcx_ours);
-
-void BM_pcx_sdl_image(benchmark::State& state) {
-    for (auto _ : state) {
-        SDL_RWops* rw =
-            SDL_RWFromConstMem(pcx_bytes().data(), static_cast<int>(pcx_bytes().size()));
-        SDL_Surface* surface = IMG_LoadPCX_RW(rw);
-        benchmark::DoNotOptimize(surface);
-        SDL_RWclose(rw);
-        if (surface == nullptr) {
-            state.SkipWithError("SDL2_image could not decode the picture");
-            break;
-        }
-        SDL_FreeSurface(surface);
-    }
-}
-BENCHMARK(BM_pcx_sdl_image);
 
 // 99 frames of 320 x 200: the largest sprite the editor makes.
 std::filesystem::path bench_folder() {
@@ -280,23 +222,22 @@ int main(int argc, char** argv) {
     options.grace_us = UINT64_MAX / 2;
     options.echo_stdout = false;
     headless::begin_run(script, options);
-    const int status = run_and_report(
-        argc, argv,
-        {{"PCX decode 320x200 vs SDL2_image", "BM_pcx_ours", "BM_pcx_sdl_image", 0.25},
-         {"sprite load 99 x 320x200 vs one fread, file in the cache", "BM_sprite_load_ours",
-          "BM_sprite_load_plain", 1.5},
-         {"(info) sprite load vs one fread, file not in the cache", "BM_sprite_load_ours_cold",
-          "BM_sprite_load_plain_cold", 0},
-         {"(info) plain fread into two buffers in turn vs one", "BM_sprite_load_plain_two_buffers",
-          "BM_sprite_load_plain", 0},
-         {"(info) sprite load vs fread into two buffers in turn", "BM_sprite_load_ours",
-          "BM_sprite_load_plain_two_buffers", 0},
-         {"sprite save 99 x 320x200 vs one fwrite", "BM_sprite_save_ours", "BM_sprite_save_plain",
-          2.0},
-         {"(info) sprite save vs one fwrite + fsync", "BM_sprite_save_ours",
-          "BM_sprite_save_plain_fsync", 0},
-         {"(info) sprite save vs one fwrite, both on tmpfs", "BM_sprite_save_ours_memory",
-          "BM_sprite_save_plain_memory", 0}});
+    const int status =
+        run_and_report(argc, argv,
+                       {{"sprite load 99 x 320x200 vs one fread, file in the cache",
+                         "BM_sprite_load_ours", "BM_sprite_load_plain", 1.5},
+                        {"(info) sprite load vs one fread, file not in the cache",
+                         "BM_sprite_load_ours_cold", "BM_sprite_load_plain_cold", 0},
+                        {"(info) plain fread into two buffers in turn vs one",
+                         "BM_sprite_load_plain_two_buffers", "BM_sprite_load_plain", 0},
+                        {"(info) sprite load vs fread into two buffers in turn",
+                         "BM_sprite_load_ours", "BM_sprite_load_plain_two_buffers", 0},
+                        {"sprite save 99 x 320x200 vs one fwrite", "BM_sprite_save_ours",
+                         "BM_sprite_save_plain", 2.0},
+                        {"(info) sprite save vs one fwrite + fsync", "BM_sprite_save_ours",
+                         "BM_sprite_save_plain_fsync", 0},
+                        {"(info) sprite save vs one fwrite, both on tmpfs",
+                         "BM_sprite_save_ours_memory", "BM_sprite_save_plain_memory", 0}});
     std::filesystem::remove_all(bench_folder());
     if (!memory_folder().empty()) std::filesystem::remove_all(memory_folder());
     return status;

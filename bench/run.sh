@@ -17,6 +17,11 @@ flags=(--benchmark_min_time=0.3 "--benchmark_repetitions=$repetitions"
 status=0
 "$dir/bench/bench_files" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' || status=1
 "$dir/bench/bench_ticks" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' | tail -n +3 || status=1
+# PCX decoding on pictures written by ImageMagick, Pillow and our own writer (Debian's python3,
+# where Pillow is).
+corpus=$dir/pcx-corpus
+/usr/bin/python3 "$top/bench/make_pcx_corpus.py" "$corpus"
+"$dir/bench/bench_pcx" "$corpus" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' | tail -n +3 || status=1
 display=:${FERNLEAF_PACING_DISPLAY:-98}
 Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
