@@ -15,6 +15,9 @@ file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 set(WEB_INTRO_DIR ${CMAKE_BINARY_DIR}/intro)
 set(WEB_INTRO_FILES fernleaf.pcx dog1.tvn dog2.tvn wal.tvn press.tvn hungry.tvn made.tvn
   director.tvn zzz.tvn)
+# The repository's package.json makes .js files ES modules for node; emscripten's output for
+# node is a CommonJS script, so the build folder says so for the files in it.
+file(WRITE ${CMAKE_BINARY_DIR}/package.json "{ \"type\": \"commonjs\" }\n")
 add_executable(make_intro_art ${CMAKE_SOURCE_DIR}/tools/make_intro_art.cpp)
 target_include_directories(make_intro_art PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(make_intro_art PRIVATE ${WEB_OPT})
