@@ -5,13 +5,18 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/mode_loop.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
+#include "editor/open_file.h"
 #include "editor/prompts.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
+#include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "hw/sound.h"
@@ -35,6 +40,7 @@ const char* const kBanner[4] = {
 void reset_program_state() {
     hw::reset_keyboard();
     hw::reset_sound();
+    hw::reset_file_queue();
     hw::reset_clock();
     hw::reset_video();
     hw::reset_text();
@@ -81,8 +87,21 @@ void run_program() {
 
 int program_main(int argc, char** argv) {
     reset_program_state();
-    int status = hw::platform_open(argc, argv);
+    std::vector<std::string> files;
+    int status = hw::platform_read_command_line(argc, argv, files);
+    if (status != hw::kStartProgram) return status;
+    // Every file is known to open before a window does.
+    for (const std::string& file : files) {
+        std::string why;
+        if (!editor::recognise_file(file, why)) {
+            std::fprintf(stderr, "%s: %s: %s\n", hw::platform_program_name(), file.c_str(),
+                         why.c_str());
+            return 2;
+        }
+    }
+    status = hw::platform_open();
     if (status != 0) return status;
+    for (std::string& file : files) hw::queue_file(std::move(file));
     try {
         run_program();
     } catch (const hw::ProgramStop& stop) {

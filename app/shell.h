@@ -18,7 +18,8 @@ void start_up();
 void shut_down();
 // start_up, mode_loop (app/mode_loop.h), shut_down.
 void run_program();
-// Whole process: backend from the command line, the program, the exit status.
+// Whole process: backend from the command line, every file named on it checked, the program
+// (the files open after the intro), the exit status.
 int program_main(int argc, char** argv);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "hw/clock.h"
@@ -43,7 +44,9 @@ double now_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (hw::platform_open(argc, argv) != 0) return 1;
+    std::vector<std::string> files;
+    if (hw::platform_read_command_line(argc, argv, files) != hw::kStartProgram) return 1;
+    if (hw::platform_open() != 0) return 1;
     hw::set_video_mode(hw::kGraphicsMode);
     hw::start_clock(8);
     hw::wait_frame(12);  // the first wait returns at once

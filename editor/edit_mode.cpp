@@ -8,6 +8,7 @@
 #include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
+#include "editor/open_file.h"
 #include "editor/preview.h"
 #include "editor/prompts.h"
 #include "gfx/canvas.h"
@@ -248,6 +249,7 @@ int play_tick() {
 }  // namespace
 
 int edit_tick() {
+    open_queued_files();
     // Alt+X comes before everything, F10 included; both stop a playback on the frame shown.
     if (held(hw::scan::kAlt) && held(hw::scan::kX)) {
         stop_preview();

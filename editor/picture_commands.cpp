@@ -17,18 +17,28 @@ constexpr uint16_t kPaletteSavedMs = 50;
 
 }  // namespace
 
-void load_pcx_command() {
-    hw::move_text_cursor(8, 12);
-    hw::print_text("Enter file name to load PCX");
-    if (read_file_name(load_name) != 0) return;
+void open_picture(const char* path, const char* /*shown*/) {
     if (!gfx::background_canvas || !gfx::work_canvas) return;
     // Success or not, nothing is reported: the redraw wipes the prompt.
     // The new colours are on screen before the picture is.
-    if (files::load_pcx(load_name, *gfx::background_canvas, hw::current_palette)) {
+    if (files::load_pcx(path, *gfx::background_canvas, hw::current_palette)) {
         hw::put_palette(hw::current_palette);
     }
     gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
     gfx::present();
+}
+
+bool is_picture(std::span<const uint8_t> bytes) {
+    hw::Canvas canvas;
+    hw::Palette palette;
+    return files::decode_pcx(bytes, canvas, palette);
+}
+
+void load_pcx_command() {
+    hw::move_text_cursor(8, 12);
+    hw::print_text("Enter file name to load PCX");
+    if (read_file_name(load_name) != 0) return;
+    open_picture(load_name, load_name);
 }
 
 void save_palette_command() {
@@ -47,20 +57,24 @@ void save_palette_command() {
     wait_any_key();
 }
 
+void open_palette(const char* path, const char* shown) {
+    if (files::load_palette_file(path, hw::current_palette)) {
+        hw::put_palette(hw::current_palette);
+        hw::move_text_cursor(3, 21);
+        hw::print_text("PALETTE loaded! : <%s>", shown);
+    } else {
+        error_beep();
+        hw::move_text_cursor(3, 21);
+        hw::print_text("Can't open PALETTE: <%s>", shown);
+    }
+    wait_any_key();
+}
+
 void load_palette_command() {
     hw::move_text_cursor(3, 12);
     hw::print_text("Enter file name to load PALETTE");
     if (read_file_name(load_name) != 0) return;
-    if (files::load_palette_file(load_name, hw::current_palette)) {
-        hw::put_palette(hw::current_palette);
-        hw::move_text_cursor(3, 21);
-        hw::print_text("PALETTE loaded! : <%s>", load_name);
-    } else {
-        error_beep();
-        hw::move_text_cursor(3, 21);
-        hw::print_text("Can't open PALETTE: <%s>", load_name);
-    }
-    wait_any_key();
+    open_palette(load_name, load_name);
 }
 
 }  // namespace editor

@@ -47,12 +47,8 @@ void save_sprite_command() {
     }
 }
 
-void load_sprite_command() {
-    hw::move_text_cursor(8, 12);
-    hw::print_text("Enter file name to load Sprite");
-    if (read_file_name(load_name) == 1) return;
-    const std::string name = name_in(load_name);
-    const int16_t result = files::load_sprite(name.c_str());
+void open_sprite(const char* path, const char* shown) {
+    const int16_t result = files::load_sprite(path);
     if (result == 0) {
         success_beep();
     } else {
@@ -60,14 +56,22 @@ void load_sprite_command() {
     }
     hw::move_text_cursor(5, 21);
     if (result == 0) {
-        hw::print_text("Loading successfuly! : <%s>", name.c_str());
+        hw::print_text("Loading successfuly! : <%s>", shown);
     } else if (result == -2) {
-        hw::print_text("<%s> is not a SPRITE file", name.c_str());
+        hw::print_text("<%s> is not a SPRITE file", shown);
     } else {
-        hw::print_text("Can't open sprite! : <%s>", name.c_str());
+        hw::print_text("Can't open sprite! : <%s>", shown);
     }
     // The next tick of capture mode composes the screen anew.
     wait_any_key();
+}
+
+void load_sprite_command() {
+    hw::move_text_cursor(8, 12);
+    hw::print_text("Enter file name to load Sprite");
+    if (read_file_name(load_name) == 1) return;
+    const std::string name = name_in(load_name);
+    open_sprite(name.c_str(), name.c_str());
 }
 
 }  // namespace editor

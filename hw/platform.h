@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "hw/video.h"
 
@@ -20,9 +22,18 @@ struct ProgramStop {
     bool shutdown;
 };
 
-// Prepares the backend from the command line. 0 when the program may run; otherwise the exit
-// status to end with (a message is already on standard error).
-int platform_open(int argc, char** argv);
+// The program's name as its messages begin with it.
+const char* platform_program_name();
+
+inline constexpr int kStartProgram = -1;
+// Reads the command line: the backend's own options, then the files to open after the intro,
+// appended to `files` in order. kStartProgram when the program may start; otherwise the exit
+// status to end with at once: 0 after --help or --version (their text is on standard output),
+// otherwise a message is on standard error.
+int platform_read_command_line(int argc, char** argv, std::vector<std::string>& files);
+// Prepares the backend for the command line read last (the window opens here). 0 when the
+// program may run; otherwise the exit status to end with (a message is on standard error).
+int platform_open();
 // Ends the backend after the program has finished (shots flushed, window closed). 0, or the
 // exit status that a failure found only now calls for (what the run wrote could not be kept).
 int platform_close();
@@ -30,8 +41,9 @@ int platform_close();
 // Monotonic time in microseconds since platform_open().
 uint64_t platform_now_us();
 // Called by every waiting loop on each pass, and by nothing else. Delivers due key events
-// (through deliver_key), refreshes the display, and may wait until `wake_at_us` (backend time)
-// or until an event arrives, whichever is first. May throw ProgramStop.
+// (through deliver_key) and dropped files (through queue_file), refreshes the display, and may wait
+// until `wake_at_us` (backend time) or until an event arrives, whichever is first. May throw
+// ProgramStop.
 void platform_idle(uint64_t wake_at_us);
 
 // Notes of what the program did, for the display and the trace.

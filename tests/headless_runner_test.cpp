@@ -11,7 +11,9 @@
 
 #include "app/shell.h"
 #include "hw/video.h"
+#include "tests/file_fixtures.h"
 #include "tests/headless_test_support.h"
+#include "tests/picture_test_support.h"
 
 namespace {
 
@@ -125,7 +127,7 @@ TEST(HeadlessRunner, RefusesABadCommandLineOrScript) {
         {"", nullptr, 1, "usage"},
         {"--trace", nullptr, 1, "usage"},
         {"--frames s.txt", "wait 1\n", 1, "usage"},
-        {"s.txt s.txt", "wait 1\n", 1, "usage"},
+        {"s.txt s.txt", "wait 1\n", 2, "s.txt: is not a picture"},
         {"--trace t.txt --trace u.txt s.txt", "wait 1\n", 1, "usage"},
         {"--trace no-such-folder/t.txt s.txt", "wait 1\n", 1, "no-such-folder/t.txt"},
         {"missing.txt", nullptr, 2, "missing.txt"},
@@ -173,6 +175,102 @@ TEST(HeadlessRunner, ATraceShotOrOutputThatCannotBeWrittenEndsWithStatus1) {
         const std::string err = headless_test::read_text_file(dir.file("err.txt"));
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t bands(int x, int y) {
+    return static_cast<uint8_t>(16 + (x / 10 + y / 10) % 64);
+}
+
+// A capture-mode shot is the picture, but for the text rows and the cursor at (161, 134).
+void expect_picture_rows(const headless_test::PngImage& shot) {
+    ASSERT_TRUE(shot.ok);
+    for (int y = 8; y < 192; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (x >= 158 && x <= 164 && y >= 131 && y <= 137) continue;
+            ASSERT_EQ(shot.pixels[static_cast<size_t>(y * 320 + x)], bands(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST(HeadlessRunner, APictureAndASpriteFileAfterTheScriptAreLoadedAndShown) {
+    // Given a picture and a sprite file of one 6 x 4 frame of colour 200
+    headless_test::TempDir dir;
+    picture_test::write_bytes(
+        dir.file("pic.pcx"), picture_test::standard_pcx(320, 200, bands, picture_test::palette8()));
+    picture_test::write_bytes(dir.file("hero.spr"), file_fixtures::sprite_file(6, 4, 200));
+    // When both are named after the script, which then answers L's message, looks at capture
+    // mode, and at edit mode with the overlay off
+    const std::string script = std::string(kPastIntro) +
+                               "shot told\ntap Space\nwait 500\nshot capture\n"
+                               "tap F10\nwait 300\ntap F8\nwait 300\nshot edit\n" +
+                               kAltX;
+    headless_test::write_text_file(dir.file("script.txt"), script);
+    const RunResult run =
+        run_runner(dir, "--trace trace.txt --shots . script.txt pic.pcx hero.spr");
+    // Then the picture shows in capture mode, L's message and beep told of the sprite, and edit
+    // mode shows its frame at the anchor (50, 50)
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string trace = headless_test::read_text_file(dir.file("trace.txt"));
+    EXPECT_NE(trace.find("text 5 21 \"Loading successfuly! : <hero.spr>\""), std::string::npos);
+    EXPECT_NE(trace.find("tone 2000"), std::string::npos);
+    expect_picture_rows(headless_test::read_png(dir.file("capture.png")));
+    const auto edit = headless_test::read_png(dir.file("edit.png"));
+    ASSERT_TRUE(edit.ok);
+    for (int y = 46; y < 58; ++y) {
+        for (int x = 46; x < 60; ++x) {
+            const bool in_frame = x >= 50 && x < 56 && y >= 50 && y < 54;
+            EXPECT_EQ(edit.pixels[static_cast<size_t>(y * 320 + x)], in_frame ? 200 : 0)
+                << x << "," << y;
+        }
+    }
+}
+
+TEST(HeadlessRunner, AFileThatCannotBeOpenedEndsWithStatus2AndOneLineBeforeTheRun) {
+    struct Case {
+        const char* files;
+        const char* message;  // the whole line on standard error
+    };
+    const Case cases[] = {
+        {"missing.pcx", "fernleaf-spriter-headless: missing.pcx: No such file or directory\n"},
+        {"pic.pcx notes.txt",
+         "fernleaf-spriter-headless: notes.txt: is not a picture, a sprite file or a palette "
+         "file\n"},
+        {"folder", "fernleaf-spriter-headless: folder: is a folder\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.files);
+        headless_test::TempDir dir;
+        picture_test::write_bytes(
+            dir.file("pic.pcx"), picture_test::standard_pcx(8, 8, bands, picture_test::palette8()));
+        headless_test::write_text_file(dir.file("notes.txt"), "some words\n");
+        std::filesystem::create_directory(dir.file("folder"));
+        headless_test::write_text_file(dir.file("script.txt"), std::string(kPastIntro) + kAltX);
+        const RunResult run =
+            run_runner(dir, std::string("--trace trace.txt script.txt ") + c.files);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+        // The run never began: no trace was started
+        EXPECT_FALSE(std::filesystem::exists(dir.file("trace.txt")));
+    }
+}
+
+TEST(HeadlessRunner, AFileDroppedFromTheScriptShowsAtTheNextTick) {
+    headless_test::TempDir dir;
+    std::filesystem::create_directories(dir.file("my pictures"));
+    picture_test::write_bytes(
+        dir.file("my pictures/pic.pcx"),
+        picture_test::standard_pcx(320, 200, bands, picture_test::palette8()));
+    const std::string script =
+        std::string(kPastIntro) + "drop \"my pictures/pic.pcx\"\nwait 200\nshot dropped\n" + kAltX;
+    const RunResult run = run_script(dir, script, "--shots .");
+    EXPECT_EQ(run.status, 0) << run.err;
+    expect_picture_rows(headless_test::read_png(dir.file("dropped.png")));
 }
 
 }  // namespace

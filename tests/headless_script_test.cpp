@@ -357,7 +357,9 @@ TEST_F(HeadlessRun, ASignalStopsTheProgramAtItsNextIdlePointWithShutdown) {
     char arg0[] = "fernleaf-spriter-headless";
     std::string arg1 = script;
     char* argv[] = {arg0, arg1.data(), nullptr};
-    ASSERT_EQ(hw::platform_open(2, argv), 0);
+    std::vector<std::string> files;
+    ASSERT_EQ(hw::platform_read_command_line(2, argv, files), hw::kStartProgram);
+    ASSERT_EQ(hw::platform_open(), 0);
     hw::platform_idle(10);
     std::raise(SIGTERM);
     try {

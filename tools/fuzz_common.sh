@@ -12,7 +12,7 @@ build_fuzz() {
         return 1
     fi
     CXX=clang++ cmake -S "$top" -B "$fuzz_dir" -DFERNLEAF_FUZZ=ON -DFERNLEAF_TESTS=OFF \
-        -DFERNLEAF_WINDOW=OFF >/dev/null
+        -DFERNLEAF_WINDOW=OFF -DFERNLEAF_WERROR=ON >/dev/null
     cmake --build "$fuzz_dir" -j "$jobs" --target fuzz_all
     rm -rf "$fuzz_dir/seeds"
     "$fuzz_bin/make_seed_corpus" "$fuzz_dir/seeds"

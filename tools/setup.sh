@@ -45,7 +45,7 @@ case "$what" in
     exec ../fernleaf-spriter
     ;;
   test)
-    build build -DFERNLEAF_TESTS=ON
+    build build -DFERNLEAF_TESTS=ON -DFERNLEAF_WERROR=ON
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     bash tools/check_format.sh

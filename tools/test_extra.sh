@@ -14,7 +14,7 @@ failed=0
 
 echo "== Sanitizer build (build-asan)"
 asan_dir="$top/build-asan"
-cmake -S "$top" -B "$asan_dir" -DFERNLEAF_SANITIZE=ON -DFERNLEAF_WINDOW=OFF >/dev/null
+cmake -S "$top" -B "$asan_dir" -DFERNLEAF_SANITIZE=ON -DFERNLEAF_WINDOW=OFF -DFERNLEAF_WERROR=ON >/dev/null
 cmake --build "$asan_dir" -j "$jobs"
 
 # Every report also goes to a log file, so that one from a child process (the runner that a

@@ -11,10 +11,10 @@ namespace headless {
 
 // One thing the script makes happen at a virtual time.
 struct ScriptAction {
-    enum Kind { kKey, kShot } kind = kKey;
+    enum Kind { kKey, kShot, kDrop } kind = kKey;
     uint64_t at_us = 0;
     uint8_t byte = 0;  // kKey: make code, or break code (bit 7 set)
-    std::string name;  // kShot: file name without .png
+    std::string name;  // kShot: file name without .png; kDrop: the dropped file's path
 };
 
 struct Script {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "hw/file_queue.h"
 #include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
@@ -36,6 +37,10 @@ std::string shot_path(const std::string& dir_option, const std::string& name) {
 }
 
 void deliver(const ScriptAction& action) {
+    if (action.kind == ScriptAction::kDrop) {
+        hw::queue_file(action.name);
+        return;
+    }
     if (action.kind == ScriptAction::kShot) {
         const std::string path = shot_path(run.options.shots_dir, action.name);
         const bool view = !run.options.view_dir.empty();

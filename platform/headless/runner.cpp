@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "hw/platform.h"
 #include "platform/headless/headless.h"
@@ -16,7 +18,24 @@ namespace headless {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] [--view DIR] SCRIPT\n";
+    "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] [--view DIR] SCRIPT [FILE...]\n";
+constexpr const char* kHelp =
+    "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] [--view DIR] SCRIPT [FILE...]\n"
+    "Runs the editor with no window and no sound on a virtual clock, its keys from SCRIPT.\n"
+    "Each FILE (a picture, a sprite file or a palette file) opens after the intro, in order.\n"
+    "\n"
+    "  --trace FILE  write what the program did, one event a line, to FILE\n"
+    "  --shots DIR   write the pictures of the script's shot commands into DIR (default .)\n"
+    "  --view DIR    also write each shot into DIR as the window shows it (RGB)\n"
+    "  --help        show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "Exit status: 0 the program ended itself, 3 the script ran out, 2 a bad script or FILE,\n"
+    "1 any other failure.\n";
+
+// The command line read by platform_read_command_line, for platform_open.
+Script pending_script;
+RunOptions pending_options;
 
 extern "C" void on_stop_signal(int) {
     stop_requested = 1;
@@ -61,7 +80,11 @@ int usage_error(const char* why) {
 
 namespace hw {
 
-int platform_open(int argc, char** argv) {
+const char* platform_program_name() {
+    return "fernleaf-spriter-headless";
+}
+
+int platform_read_command_line(int argc, char** argv, std::vector<std::string>& files) {
     using namespace headless;
     RunOptions options;
     std::string script_path;
@@ -69,9 +92,21 @@ int platform_open(int argc, char** argv) {
     bool have_shots = false;
     bool have_view = false;
     bool have_script = false;
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
-        if (arg == "--trace" || arg == "--shots" || arg == "--view") {
+        if (options_ended) {
+            // After "--" every word is the script or a file.
+        } else if (arg == "--") {
+            options_ended = true;
+            continue;
+        } else if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("fernleaf-spriter-headless %s\n", FERNLEAF_VERSION);
+            return 0;
+        } else if (arg == "--trace" || arg == "--shots" || arg == "--view") {
             bool& seen = arg == "--trace" ? have_trace : arg == "--shots" ? have_shots : have_view;
             std::string& value = arg == "--trace"   ? options.trace_path
                                  : arg == "--shots" ? options.shots_dir
@@ -82,12 +117,15 @@ int platform_open(int argc, char** argv) {
             seen = true;
             value = argv[++i];
             if (value.empty()) return usage_error("an option's value is empty");
+            continue;
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error(("unknown option " + std::string(arg)).c_str());
-        } else {
-            if (have_script) return usage_error("more than one script");
+        }
+        if (!have_script) {
             have_script = true;
             script_path = std::string(arg);
+        } else {
+            files.emplace_back(arg);
         }
     }
     if (!have_script || script_path.empty()) return usage_error("no script");
@@ -105,7 +143,14 @@ int platform_open(int argc, char** argv) {
                      error.c_str());
         return 2;
     }
-    begin_run(script, options);
+    pending_script = std::move(script);
+    pending_options = std::move(options);
+    return kStartProgram;
+}
+
+int platform_open() {
+    using namespace headless;
+    begin_run(pending_script, pending_options);
     if (run.trace_file_failed) return 1;
     set_stop_signals(on_stop_signal);
     return 0;

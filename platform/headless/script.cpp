@@ -73,12 +73,12 @@ bool parse_key(std::string_view word, uint8_t& code, std::string& error) {
     return false;
 }
 
-// The text between the quotes of `type "..."`, with its escapes undone; `rest` is what follows
-// the closing quote.
-bool parse_quoted(std::string_view text, std::string& out, std::string_view& rest,
-                  std::string& error) {
+// The text between the quotes of `type "..."` or `drop "..."`, with its escapes undone; `rest`
+// is what follows the closing quote.
+bool parse_quoted(std::string_view text, const std::string& command, std::string& out,
+                  std::string_view& rest, std::string& error) {
     if (text.empty() || text[0] != '"') {
-        error = "type needs its text in double quotes";
+        error = command + " needs its text in double quotes";
         return false;
     }
     for (std::size_t i = 1; i < text.size(); ++i) {
@@ -92,17 +92,20 @@ bool parse_quoted(std::string_view text, std::string& out, std::string_view& res
                 out += text[++i];
                 continue;
             }
-            error = "unknown escape in type (only \\\" and \\\\)";
+            error = "unknown escape in " + command + " (only \\\" and \\\\)";
             return false;
         }
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte > 126) {
-            error = "type takes printable ASCII only";
+        // A typed text is what a US keyboard types; a file name may be any UTF-8 beside.
+        const bool allowed = byte >= 32 && (byte <= 126 || (byte >= 128 && command == "drop"));
+        if (!allowed) {
+            error = command + (command == "drop" ? " takes no control characters"
+                                                 : " takes printable ASCII only");
             return false;
         }
         out += c;
     }
-    error = "type's text has no closing quote";
+    error = command + "'s text has no closing quote";
     return false;
 }
 
@@ -151,15 +154,23 @@ bool parse_line(std::string_view line, Builder& build, std::string& error) {
     const std::string command = lower(line.substr(start, end - start));
     std::string_view rest = line.substr(end);
 
-    if (command == "type") {
+    if (command == "type" || command == "drop") {
         while (!rest.empty() && is_space(rest.front())) rest.remove_prefix(1);
         std::string text;
         std::string_view after;
-        if (!parse_quoted(rest, text, after, error)) return false;
+        if (!parse_quoted(rest, command, text, after, error)) return false;
         const auto tail = split_words(after.substr(0, after.find('#')));
         if (!tail.empty()) {
-            error = "unexpected \"" + std::string(tail.front()) + "\" after type's text";
+            error = "unexpected \"" + std::string(tail.front()) + "\" after " + command + "'s text";
             return false;
+        }
+        if (command == "drop") {
+            if (text.empty()) {
+                error = "drop needs a file name";
+                return false;
+            }
+            build.script.actions.push_back({ScriptAction::kDrop, build.now_us, 0, text});
+            return true;
         }
         for (char c : text) {
             // Every printable character has a key; parse_quoted let no other through.

@@ -15,9 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
 #include "hw/view.h"
@@ -34,6 +36,18 @@ using Clock = std::chrono::steady_clock;
 // are seen soon even when nothing else happens.
 constexpr uint64_t kMaxSleepUs = 10'000;
 constexpr int kEventWaitMs = 10;
+
+constexpr const char* kHelp =
+    "Usage: fernleaf-spriter [OPTIONS] [FILE...]\n"
+    "A keyboard-driven 256-colour sprite editor.\n"
+    "Each FILE (a picture, a sprite file or a palette file) opens after the intro, in the\n"
+    "order given, as F3, L or F6 would open it. Files dropped on the window open the same way.\n"
+    "\n"
+    "  --exact-colours  show the interface in the exact VGA colours (F12 switches)\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "In the editor, F1 shows the keys.\n";
 
 bool opened = false;
 Clock::time_point start_time = Clock::now();
@@ -100,6 +114,14 @@ bool invisible_driver(const char* driver) {
     return asked == nullptr || std::strstr(asked, driver) == nullptr;
 }
 
+// A file dropped on the window waits for the editor's next tick; SDL gives up its name to us.
+void take_dropped_file(SDL_DropEvent& drop) {
+    if (drop.file == nullptr) return;
+    if (drop.file[0] != 0) hw::queue_file(drop.file);
+    SDL_free(drop.file);
+    drop.file = nullptr;
+}
+
 int cannot_open(const char* reason) {
     std::fprintf(stderr, "fernleaf-spriter: cannot open a window: %s\n", reason);
     SDL_Quit();
@@ -146,6 +168,9 @@ void pump_events() {
                     toggle_fullscreen();
                 }
                 break;
+            case SDL_DROPFILE:
+                take_dropped_file(event.drop);
+                break;
             default:
                 break;
         }
@@ -184,16 +209,39 @@ void give_up_processor(uint64_t wake_at_us) {
 
 namespace hw {
 
-int platform_open(int argc, char** argv) {
-    // The interface shows in its own colours unless asked for the exact VGA colours; anything
-    // else on the command line is ignored.
+const char* platform_program_name() {
+    return "fernleaf-spriter";
+}
+
+int platform_read_command_line(int argc, char** argv, std::vector<std::string>& files) {
+    // The interface shows in its own colours unless asked for the exact VGA colours.
     reset_view();
+    bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] != nullptr && (std::strcmp(argv[i], "--exact-colours") == 0 ||
-                                   std::strcmp(argv[i], "--exact-colors") == 0)) {
+        const std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+        if (!options_ended && arg == "--") {
+            options_ended = true;
+        } else if (!options_ended && (arg == "--exact-colours" || arg == "--exact-colors")) {
             interface_colours = false;
+        } else if (!options_ended && arg == "--help") {
+            std::fputs(sdl::kHelp, stdout);
+            return 0;
+        } else if (!options_ended && arg == "--version") {
+            std::printf("fernleaf-spriter %s\n", FERNLEAF_VERSION);
+            return 0;
+        } else if (!options_ended && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr,
+                         "fernleaf-spriter: unknown option %s (try fernleaf-spriter --help)\n",
+                         std::string(arg).c_str());
+            return 2;
+        } else {
+            files.emplace_back(arg);
         }
     }
+    return kStartProgram;
+}
+
+int platform_open() {
     sdl::start_time = sdl::Clock::now();
     sdl::stop_asked = false;
     sdl::signal_seen = 0;

@@ -1,9 +1,7 @@
-# platform/sdl/sdl_tests.cmake -- the SDL backend's key translation tests. They need SDL's
-# headers but no display, so CI runs them wherever the window executable builds.
-if(FERNLEAF_TESTS)
-  enable_testing()
-  find_package(GTest REQUIRED)
-  include(GoogleTest)
+# platform/sdl/sdl_tests.cmake -- the SDL backend's tests: key translation, and the window
+# executable's command line and drops on SDL's dummy video driver. None needs a display, so CI
+# runs them wherever the window executable builds.
+if(FERNLEAF_TESTS AND GTest_FOUND)
   add_executable(sdl_keys_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_keys_test.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/hw/key_names.cpp)
   target_include_directories(sdl_keys_test PRIVATE ${CMAKE_SOURCE_DIR})
@@ -16,4 +14,13 @@ if(FERNLEAF_TESTS)
   target_include_directories(web_keys_test PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(web_keys_test PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
   gtest_discover_tests(web_keys_test DISCOVERY_TIMEOUT 60)
+
+  add_executable(sdl_window_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_window_test.cpp)
+  target_include_directories(sdl_window_test PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(sdl_window_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
+    GTest::gtest_main)
+  target_compile_definitions(sdl_window_test PRIVATE
+    FERNLEAF_WINDOW_EXE="$<TARGET_FILE:fernleaf-spriter>")
+  add_dependencies(sdl_window_test fernleaf-spriter)
+  gtest_discover_tests(sdl_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "hw/keyboard.h"
 #include "hw/platform.h"
@@ -63,7 +65,19 @@ void deliver_keys() {
 
 namespace hw {
 
-int platform_open(int /*argc*/, char** /*argv*/) {
+const char* platform_program_name() {
+    return "fernleaf-spriter";
+}
+
+// The page passes no options; any words it gives are files to open after the intro.
+int platform_read_command_line(int argc, char** argv, std::vector<std::string>& files) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] != nullptr) files.emplace_back(argv[i]);
+    }
+    return kStartProgram;
+}
+
+int platform_open() {
     // Emscripten's C library starts with a file mode mask of 0777, under which a new file could
     // not even be read back; a desktop session's usual mask is 022.
     umask(022);

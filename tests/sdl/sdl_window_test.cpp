@@ -1,0 +1,177 @@
+// tests/sdl/sdl_window_test.cpp -- the window executable's command line, and files dropped on the
+// window: an SDL drop event reaches the editor at its next tick, never inside a prompt. The
+// window runs on SDL's dummy video driver, so no display is needed.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "editor/capture_mode.h"
+#include "editor/file_commands.h"
+#include "gfx/canvas.h"
+#include "hw/clock.h"
+#include "hw/file_queue.h"
+#include "hw/keyboard.h"
+#include "hw/platform.h"
+#include "hw/video.h"
+#include "tests/file_fixtures.h"
+#include "tests/headless_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the window executable in `dir` with no display at all.
+RunResult run_window(const headless_test::TempDir& dir, const std::string& args) {
+    RunResult result;
+    const std::string command = "cd '" + dir.path.string() +
+                                "' && exec env -u DISPLAY -u WAYLAND_DISPLAY '" FERNLEAF_WINDOW_EXE
+                                "' " +
+                                args + " 2>'" + dir.file("stderr.txt") + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    const int wait_status = pclose(pipe);
+    if (wait_status != -1 && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    result.err = headless_test::read_text_file(dir.file("stderr.txt"));
+    return result;
+}
+
+TEST(WindowCommandLine, BadFilesAndOptionsEndWithStatus2BeforeAWindowIsLookedFor) {
+    struct Case {
+        const char* args;
+        const char* err;  // the whole of standard error
+    };
+    const Case cases[] = {
+        {"missing.pcx", "fernleaf-spriter: missing.pcx: No such file or directory\n"},
+        {"notes.txt",
+         "fernleaf-spriter: notes.txt: is not a picture, a sprite file or a palette file\n"},
+        {"--frobnicate",
+         "fernleaf-spriter: unknown option --frobnicate (try fernleaf-spriter "
+         "--help)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        headless_test::TempDir dir;
+        headless_test::write_text_file(dir.file("notes.txt"), "words\n");
+        const RunResult run = run_window(dir, c.args);
+        // With no display, a window would have failed with status 1 and its own message
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(WindowCommandLine, HelpAndVersionAnswerOnStandardOutput) {
+    headless_test::TempDir dir;
+    const RunResult help = run_window(dir, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: fernleaf-spriter [OPTIONS] [FILE...]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    const RunResult version = run_window(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "fernleaf-spriter " FERNLEAF_VERSION "\n");
+}
+
+void push_key(SDL_Scancode scancode, SDL_Keycode key, const char* text) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.scancode = scancode;
+    down.key.keysym.sym = key;
+    SDL_PushEvent(&down);
+    if (text != nullptr) {
+        SDL_Event typed{};
+        typed.type = SDL_TEXTINPUT;
+        SDL_strlcpy(typed.text.text, text, sizeof typed.text.text);
+        SDL_PushEvent(&typed);
+    }
+    SDL_Event up = down;
+    up.type = SDL_KEYUP;
+    up.key.state = SDL_RELEASED;
+    SDL_PushEvent(&up);
+}
+
+// Space, pressed `ms` from now from SDL's timer thread, as a user would while a message waits.
+void press_space_later(uint32_t ms) {
+    SDL_AddTimer(
+        ms,
+        [](uint32_t, void*) -> uint32_t {
+            push_key(SDL_SCANCODE_SPACE, SDLK_SPACE, " ");
+            return 0;
+        },
+        nullptr);
+}
+
+void push_drop(const std::string& path) {
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup(path.c_str());  // the backend frees it, as it frees SDL's own
+    SDL_PushEvent(&drop);
+}
+
+class WindowDrop : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        app::reset_program_state();
+        char arg0[] = "fernleaf-spriter";
+        char* argv[] = {arg0, nullptr};
+        std::vector<std::string> files;
+        ASSERT_EQ(hw::platform_read_command_line(1, argv, files), hw::kStartProgram);
+        ASSERT_EQ(hw::platform_open(), 0);
+        opened = true;
+        hw::set_video_mode(hw::kGraphicsMode);
+        hw::start_clock(8);
+        hw::ticks_per_frame = 12;
+        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas->fill(0);
+        gfx::background_canvas = std::make_unique<hw::Canvas>();
+        gfx::background_canvas->fill(0);
+        hw::install_keyboard();
+    }
+    void TearDown() override {
+        if (opened) hw::platform_close();
+        app::reset_program_state();
+    }
+    bool opened = false;
+};
+
+TEST_F(WindowDrop, ADroppedFileWaitsForThePromptAndOpensAtTheNextTick) {
+    headless_test::TempDir dir;
+    const std::string palette = dir.file("dropped.pal");
+    picture_test::write_bytes(palette, file_fixtures::palette_file(11));
+    const hw::Palette before = hw::dac;
+    // Given a file dropped on the window while F3's prompt waits, and the keys that end it
+    push_drop(palette);
+    push_key(SDL_SCANCODE_X, SDLK_x, "x");
+    push_key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, nullptr);
+    editor::load_pcx_command();
+    // Then the prompt ran to its end while the file waited
+    EXPECT_TRUE(hw::file_queued());
+    EXPECT_EQ(hw::dac, before);
+    // When the next tick runs (a key answers the palette's message), the file opens as F6 would
+    press_space_later(300);
+    EXPECT_EQ(editor::capture_tick(), editor::kStayInMode);
+    EXPECT_FALSE(hw::file_queued());
+    const auto expected = file_fixtures::palette_file(11);
+    EXPECT_EQ(std::vector<uint8_t>(hw::dac.begin(), hw::dac.end()), expected);
+}
+
+}  // namespace
