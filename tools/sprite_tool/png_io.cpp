@@ -1,5 +1,6 @@
-// tools/sprite_tool/png_io.cpp -- libpng in memory. libpng reports errors by longjmp, so the
-// functions that set the jump point own nothing with a destructor; callers hold the buffers.
+// tools/sprite_tool/png_io.cpp -- reading PNG with libpng in memory; writing goes through the
+// program's one PNG writer. libpng reports errors by longjmp, so the functions that set the jump
+// point own nothing with a destructor; callers hold the buffers.
 #include "tools/sprite_tool/png_io.h"
 
 #include <png.h>
@@ -7,14 +8,10 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "hw/png_writer.h"
+
 namespace sprite_tool {
 namespace {
-
-struct WriteStructs {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    ~WriteStructs() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
-};
 
 struct ReadStructs {
     png_structp png = nullptr;
@@ -27,13 +24,6 @@ struct ReadSource {
     size_t size = 0;
     size_t at = 0;
 };
-
-void append_bytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void no_flush(png_structp) {}
 
 void read_bytes(png_structp png, png_bytep data, png_size_t length) {
     auto* source = static_cast<ReadSource*>(png_get_io_ptr(png));
@@ -50,21 +40,6 @@ void quiet_error(png_structp png, png_const_charp message) {
 }
 
 void quiet_warning(png_structp, png_const_charp) {}
-
-bool write_png(png_structp png, png_infop info, std::vector<uint8_t>* out, png_colorp colors,
-               int color_count, png_bytep alpha, png_bytepp rows, png_uint_32 width,
-               png_uint_32 height) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, out, append_bytes, no_flush);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colors, color_count);
-    if (alpha != nullptr) png_set_tRNS(png, info, alpha, 1, nullptr);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    return true;
-}
 
 // Reads the header: size, colour type and bit depth.
 bool read_header(png_structp png, png_infop info, ReadSource* source, png_uint_32* width,
@@ -93,41 +68,10 @@ bool read_pixels(png_structp png, png_infop info, png_bytepp rows, png_colorp* c
 }  // namespace
 
 std::vector<uint8_t> encode_indexed_png(const IndexedImage& image, bool transparent_zero) {
-    if (image.width < 1 || image.height < 1 || image.width > kMaxImageSide ||
-        image.height > kMaxImageSide) {
-        return {};
-    }
-    const size_t w = static_cast<size_t>(image.width);
-    const size_t h = static_cast<size_t>(image.height);
-    const size_t color_count = image.palette.size() / 3;
-    if (image.pixels.size() != w * h || image.palette.size() % 3 != 0 || color_count < 1 ||
-        color_count > 256) {
-        return {};
-    }
-    png_color colors[256];
-    for (size_t i = 0; i < color_count; ++i) {
-        colors[i].red = image.palette[i * 3];
-        colors[i].green = image.palette[i * 3 + 1];
-        colors[i].blue = image.palette[i * 3 + 2];
-    }
-    png_byte alpha[1] = {0};
-    std::vector<png_bytep> rows(h);
-    // libpng takes non-const rows but only reads them when writing.
-    auto* base = const_cast<uint8_t*>(image.pixels.data());
-    for (size_t y = 0; y < h; ++y) rows[y] = base + y * w;
-
-    std::vector<uint8_t> out;
-    WriteStructs s;
-    s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
-    if (s.png == nullptr) return {};
-    s.info = png_create_info_struct(s.png);
-    if (s.info == nullptr) return {};
-    if (!write_png(s.png, s.info, &out, colors, static_cast<int>(color_count),
-                   transparent_zero ? alpha : nullptr, rows.data(), static_cast<png_uint_32>(w),
-                   static_cast<png_uint_32>(h))) {
-        return {};
-    }
-    return out;
+    // No palette would make the rows RGB to the encoder; an indexed image always has one.
+    if (image.palette.empty()) return {};
+    return hw::encode_png(
+        {image.width, image.height, image.pixels, image.palette, transparent_zero});
 }
 
 bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std::string& error) {

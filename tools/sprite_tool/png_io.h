@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "hw/png_writer.h"
+
 namespace sprite_tool {
 
 // Largest side of an image the tool reads or writes (libpng's own default limit).
-inline constexpr int64_t kMaxImageSide = 1'000'000;
+inline constexpr int64_t kMaxImageSide = hw::kMaxPngSide;
 // Largest image in pixels, so a sheet or a hostile file cannot ask for gigabytes.
 inline constexpr int64_t kMaxImagePixels = int64_t{1} << 28;
 
