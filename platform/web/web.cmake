@@ -20,7 +20,8 @@ set(WEB_INTRO_FILES fernleaf.pcx dog1.tvn dog2.tvn wal.tvn press.tvn hungry.tvn 
 # The repository's package.json makes .js files ES modules for node; emscripten's output for
 # node is a CommonJS script, so the build folder says so for the files in it.
 file(WRITE ${CMAKE_BINARY_DIR}/package.json "{ \"type\": \"commonjs\" }\n")
-add_executable(make_intro_art ${CMAKE_SOURCE_DIR}/tools/make_intro_art.cpp)
+add_executable(make_intro_art ${CMAKE_SOURCE_DIR}/tools/make_intro_art.cpp
+  ${CMAKE_SOURCE_DIR}/files/pcx_writer.cpp ${CMAKE_SOURCE_DIR}/files/pcx_header.cpp)
 target_include_directories(make_intro_art PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(make_intro_art PRIVATE ${WEB_OPT})
 target_link_options(make_intro_art PRIVATE ${WEB_OPT} -sNODERAWFS=1 -sSINGLE_FILE=1

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/pcx_writer.h"
+
 namespace art {
 
 // One palette index a pixel, row-major; 0 is transparent in the intro's images.
@@ -44,48 +46,16 @@ inline bool write_bytes(const std::string& path, const std::vector<uint8_t>& byt
     return written && closed;
 }
 
-// Version 5, run-length coded, 8 bits in one plane, rows of exactly `width` bytes, then the
-// marker 12 and the palette.
+// The picture as a 256-colour PCX file, written by the editor's own PCX encoder; colours the
+// palette does not list are black.
 inline std::vector<uint8_t> encode_pcx(const Bitmap& picture, const Palette8& palette) {
-    std::vector<uint8_t> out;
-    out.push_back(10);  // manufacturer
-    out.push_back(5);   // version
-    out.push_back(1);   // run-length coding
-    out.push_back(8);   // bits per pixel
-    put_le16(out, 0);
-    put_le16(out, 0);
-    put_le16(out, picture.width - 1);
-    put_le16(out, picture.height - 1);
-    put_le16(out, 72);
-    put_le16(out, 72);
-    out.resize(out.size() + 48, 0);  // the 16-colour palette, unused
-    out.push_back(0);                // reserved
-    out.push_back(1);                // planes
-    put_le16(out, picture.width);    // bytes per line
-    put_le16(out, 1);                // colour palette
-    out.resize(128, 0);
-    for (int y = 0; y < picture.height; ++y) {
-        int x = 0;
-        while (x < picture.width) {
-            const uint8_t v = picture.get(x, y);
-            int run = 1;
-            while (x + run < picture.width && run < 63 && picture.get(x + run, y) == v) ++run;
-            if (run > 1 || (v & 0xC0) == 0xC0) {
-                out.push_back(static_cast<uint8_t>(0xC0 | run));
-            }
-            out.push_back(v);
-            x += run;
-        }
+    std::vector<uint8_t> palette8(768, 0);
+    for (size_t i = 0; i < palette.size() && i < 256; ++i) {
+        palette8[i * 3] = palette[i].r;
+        palette8[i * 3 + 1] = palette[i].g;
+        palette8[i * 3 + 2] = palette[i].b;
     }
-    out.push_back(12);
-    for (int i = 0; i < 256; ++i) {
-        const Rgb c =
-            i < static_cast<int>(palette.size()) ? palette[static_cast<size_t>(i)] : Rgb{};
-        out.push_back(c.r);
-        out.push_back(c.g);
-        out.push_back(c.b);
-    }
-    return out;
+    return files::encode_pcx(picture.width, picture.height, picture.pixels, palette8);
 }
 
 inline std::vector<uint8_t> encode_raw(const Bitmap& image) {
