@@ -4,20 +4,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <vector>
+
+#include "files/byte_reader.h"
+#include "files/byte_writer.h"
 
 namespace files {
 
 bool decode_raw_image(std::span<const uint8_t> bytes, RawImage& image) {
-    // Header bytes the file does not supply keep the image's earlier values.
-    uint8_t header[kRawHeaderBytes] = {
-        static_cast<uint8_t>(static_cast<uint16_t>(image.width) & 0xFF),
-        static_cast<uint8_t>(static_cast<uint16_t>(image.width) >> 8),
-        static_cast<uint8_t>(static_cast<uint16_t>(image.height) & 0xFF),
-        static_cast<uint8_t>(static_cast<uint16_t>(image.height) >> 8),
-    };
-    std::copy_n(bytes.begin(), std::min(bytes.size(), kRawHeaderBytes), header);
-    const auto width = static_cast<int16_t>(header[0] | (header[1] << 8));
-    const auto height = static_cast<int16_t>(header[2] | (header[3] << 8));
+    // Header bytes the file does not supply keep the image's earlier values: the file's bytes go
+    // over the old header, and the fields are read from that.
+    std::vector<uint8_t> header;
+    ByteWriter old(header);
+    old.i16(image.width);
+    old.i16(image.height);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), kRawHeaderBytes), header.begin());
+    ByteReader fields(header);
+    const int16_t width = fields.i16();
+    const int16_t height = fields.i16();
     if (width < 0 || height < 0) return false;
     const long pixel_count = static_cast<long>(width) * height;
     if (pixel_count > kMaxRawPixels) return false;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <new>
 
+#include "files/byte_reader.h"
+#include "files/byte_writer.h"
 #include "files/file_io.h"
 #include "sprite/frame_table.h"
 
@@ -32,15 +34,22 @@ namespace {
 using sprite::FrameRecord;
 
 constexpr int kMagicBytes = 13;
+// After the magic: its terminating zero, then 0, 1, 5, 0, the same in every file written.
+constexpr uint8_t kHeaderTail[] = {0, 0, 1, 5, 0};
 
-void put16(std::vector<uint8_t>& out, int16_t value) {
-    const auto v = static_cast<uint16_t>(value);
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8));
+// A frame entry's head: the record's eight fields in their order.
+void write_record(ByteWriter& out, const FrameRecord& r) {
+    for (int16_t field : {r.rx, r.ry, r.width, r.height, r.hx1, r.hy1, r.hx2, r.hy2}) {
+        out.i16(field);
+    }
 }
 
-int16_t get16(const uint8_t* bytes, size_t at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
+FrameRecord read_record(ByteReader& in) {
+    FrameRecord r;
+    for (int16_t* field : {&r.rx, &r.ry, &r.width, &r.height, &r.hx1, &r.hy1, &r.hx2, &r.hy2}) {
+        *field = in.i16();
+    }
+    return r;
 }
 
 }  // namespace
@@ -54,17 +63,12 @@ std::vector<std::span<const uint8_t>> sprite_pieces(int count, std::vector<uint8
     static const std::array<uint8_t, UINT16_MAX> kZeros{};
     heads.clear();
     heads.reserve(kSpriteHeaderBytes + static_cast<size_t>(count) * kFrameEntryHeadBytes);
-    heads.insert(heads.end(), kSpriteMagic, kSpriteMagic + kMagicBytes);
-    // The magic's terminating zero, then 0, 1, 5, 0: the same in every file written.
-    constexpr uint8_t kHeaderTail[] = {0, 0, 1, 5, 0};
-    heads.insert(heads.end(), std::begin(kHeaderTail), std::end(kHeaderTail));
-    put16(heads, sprite::frame_count);
-    for (int i = 0; i < count; ++i) {
-        const FrameRecord& r = sprite::frame_records[static_cast<size_t>(i)];
-        for (int16_t field : {r.rx, r.ry, r.width, r.height, r.hx1, r.hy1, r.hx2, r.hy2}) {
-            put16(heads, field);
-        }
-    }
+    ByteWriter out(heads);
+    out.bytes(std::span(reinterpret_cast<const uint8_t*>(kSpriteMagic), kMagicBytes));
+    out.bytes(kHeaderTail);
+    out.i16(sprite::frame_count);
+    for (int i = 0; i < count; ++i)
+        write_record(out, sprite::frame_records[static_cast<size_t>(i)]);
     std::vector<std::span<const uint8_t>> pieces;
     pieces.reserve(1 + static_cast<size_t>(count) * 3);
     pieces.emplace_back(heads.data(), kSpriteHeaderBytes);
@@ -139,8 +143,14 @@ int16_t read_sprite(ReadAt&& read_at) {
     const Piece start[] = {{header, sizeof header}, {heads[0].data(), kFrameEntryHeadBytes}};
     const size_t got = read_at(std::span<const Piece>(start), 0);
     if (got < sizeof header) return -2;
-    if (std::memcmp(header, kSpriteMagic, kMagicBytes) != 0) return -2;
-    const int16_t count = get16(header, 18);
+    ByteReader fields(header);
+    if (!std::ranges::equal(
+            fields.bytes(kMagicBytes),
+            std::span(reinterpret_cast<const uint8_t*>(kSpriteMagic), kMagicBytes))) {
+        return -2;
+    }
+    fields.skip(sizeof kHeaderTail);  // not checked: files with other values load as well
+    const int16_t count = fields.i16();
     if (count < 1 || count > sprite::kSlotCount) return -2;
     if (got < sizeof header + kFrameEntryHeadBytes) return -2;
 
@@ -154,12 +164,8 @@ int16_t read_sprite(ReadAt&& read_at) {
             if (read_at(std::span<const Piece>(next), at) != head.size()) return -2;
         }
         FrameRecord& r = records[static_cast<size_t>(i)];
-        int16_t* fields[] = {&r.rx, &r.ry, &r.width, &r.height, &r.hx1, &r.hy1, &r.hx2, &r.hy2};
-        size_t field_at = 0;
-        for (int16_t* field : fields) {
-            *field = get16(head.data(), field_at);
-            field_at += 2;
-        }
+        ByteReader head_fields(head);
+        r = read_record(head_fields);
         if (r.width < 0 || r.height < 0) return -2;
         const size_t size = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
         if (size > UINT16_MAX) return -2;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "files/byte_reader.h"
 #include "files/pcx.h"
+#include "files/pcx_header.h"
 #include "files/pcx_writer.h"
 #include "hw/video.h"
 #include "tools/sprite_tool/args.h"
@@ -35,12 +37,8 @@ constexpr char kPngToPcxHelp[] =
     "\n"
     "  --help   show this page\n";
 
-constexpr size_t kPcxHeaderBytes = 128;
-constexpr size_t kPcxPaletteBytes = 768;
-
-int header16(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)));
-}
+using files::kPcxHeaderBytes;
+using files::kPcxPaletteBytes;
 
 void check_picture_size(const std::string& path, int64_t width, int64_t height) {
     if (width > hw::kScreenWidth || height > hw::kScreenHeight) {
@@ -67,8 +65,10 @@ int run_pcx_to_png(const std::vector<std::string>& args) {
         fail(in + " is not a 256-colour PCX picture");
     }
     // The size the header gives (Xmin, Ymin, Xmax, Ymax); the decoder put the picture top-left.
-    const int64_t width = int64_t{header16(bytes, 8)} - header16(bytes, 4) + 1;
-    const int64_t height = int64_t{header16(bytes, 10)} - header16(bytes, 6) + 1;
+    files::ByteReader reader(bytes);
+    const files::PcxHeader header = files::read_pcx_header(reader);
+    const int64_t width = int64_t{header.x_max} - header.x_min + 1;
+    const int64_t height = int64_t{header.y_max} - header.y_min + 1;
     check_picture_size(in, width, height);
     IndexedImage image;
     image.width = static_cast<int>(width);
