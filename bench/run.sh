@@ -30,4 +30,6 @@ DISPLAY=$display SDL_AUDIODRIVER=dummy "$dir/bench/bench_pacing" || status=1
 kill $xvfb 2>/dev/null || true
 wait $xvfb 2>/dev/null || true
 bash "$top/bench/idle_cost.sh" "$dir" || status=1
+echo
+bash "$top/bench/web_cost.sh" || status=1
 exit $status

@@ -14,7 +14,7 @@ case "$what" in
   test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium" ;;
   web) packages="$packages emscripten nodejs npm" ;;
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
-  bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool imagemagick python3-pil python3-dev" ;;
+  bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool imagemagick python3-pil python3-dev emscripten nodejs npm chromium" ;;
 esac
 
 missing=""

@@ -11,5 +11,7 @@ export PUPPETEER_SKIP_DOWNLOAD=1
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
 fi
-emcmake cmake -S . -B build-web >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+emcmake cmake -S . -B build-web >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 cmake --build build-web -j "$jobs"

@@ -1,5 +1,7 @@
 // platform/web/web_display.cpp -- display memory through the DAC into the page's 320 x 200
 // canvas, one RGBA pixel a byte of display memory; the page scales it to 4:3 with crisp pixels.
+// Only the rows that changed are put on the canvas, so a blinking cursor costs the browser a
+// strip to redraw, not the whole picture.
 #include <emscripten.h>
 
 #include <array>
@@ -9,9 +11,11 @@
 #include "hw/video.h"
 #include "platform/web/web_page.h"
 
-// Puts 320 x 200 RGBA pixels on the canvas, or blanks it when `graphics` is 0 (text mode).
-EM_JS(void, web_put_frame, (const uint8_t* rgba, int graphics),
-      { Module.fernleafPage.putFrame(HEAPU8.subarray(rgba, rgba + 256000), graphics); });
+// Puts rows `first` to `last` (inclusive) of 320 x 200 RGBA pixels on the canvas, or blanks it
+// when `graphics` is 0 (text mode).
+EM_JS(void, web_put_frame, (const uint8_t* rgba, int graphics, int first, int last), {
+    Module.fernleafPage.putFrame(HEAPU8.subarray(rgba, rgba + 256000), graphics, first, last);
+});
 
 namespace web {
 
@@ -26,41 +30,53 @@ uint16_t shown_mode = 0;
 bool redraw_wanted = true;
 bool refreshed_once = false;
 uint64_t last_refresh_us = 0;
-std::array<uint8_t, hw::kCanvasBytes * 4> rgba{};
+// The canvas's RGBA bytes, one 32-bit word a pixel (red in the lowest byte: wasm is
+// little-endian, as the canvas's byte order needs).
+std::array<uint32_t, hw::kCanvasBytes> rgba{};
+std::array<uint32_t, 256> colours{};
 
-void draw() {
-    const bool graphics = shown_mode == hw::kGraphicsMode;
-    if (graphics) {
-        std::array<uint32_t, 256> colours{};
-        for (std::size_t i = 0; i < 256; ++i) {
-            // Little-endian memory: red in the lowest byte, as the canvas's RGBA bytes lie.
-            colours[i] = 0xFF000000u | uint32_t{hw::widen6(shown_dac[3 * i])} |
-                         uint32_t{hw::widen6(shown_dac[3 * i + 1])} << 8 |
-                         uint32_t{hw::widen6(shown_dac[3 * i + 2])} << 16;
-        }
-        for (std::size_t p = 0; p < hw::kCanvasBytes; ++p) {
-            std::memcpy(&rgba[4 * p], &colours[shown_screen[p]], 4);
-        }
+bool row_differs(int y) {
+    const std::size_t start = static_cast<std::size_t>(y) * hw::kScreenWidth;
+    return std::memcmp(shown_screen.data() + start, hw::screen.data() + start, hw::kScreenWidth) !=
+           0;
+}
+
+void convert_rows(int first, int last) {
+    const std::size_t end = static_cast<std::size_t>(last + 1) * hw::kScreenWidth;
+    for (std::size_t p = static_cast<std::size_t>(first) * hw::kScreenWidth; p < end; ++p) {
+        rgba[p] = colours[shown_screen[p]];
     }
-    web_put_frame(rgba.data(), graphics ? 1 : 0);
 }
 
 }  // namespace
 
 bool refresh_display(uint64_t now_us) {
-    const bool changed =
-        redraw_wanted || shown_mode != hw::video_mode ||
-        std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
-        std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
-    if (!changed) return false;
+    const bool whole = redraw_wanted || shown_mode != hw::video_mode ||
+                       std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
+    int first = 0;
+    int last = hw::kScreenHeight - 1;
+    if (!whole) {
+        while (first <= last && !row_differs(first)) ++first;
+        if (first > last) return false;
+        while (!row_differs(last)) --last;
+    }
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return true;
     shown_screen = hw::screen;
-    shown_dac = hw::dac;
     shown_mode = hw::video_mode;
     redraw_wanted = false;
     refreshed_once = true;
     last_refresh_us = now_us;
-    draw();
+    const bool graphics = shown_mode == hw::kGraphicsMode;
+    if (whole) {
+        shown_dac = hw::dac;
+        for (std::size_t i = 0; i < 256; ++i) {
+            colours[i] = 0xFF000000u | uint32_t{hw::widen6(shown_dac[3 * i])} |
+                         uint32_t{hw::widen6(shown_dac[3 * i + 1])} << 8 |
+                         uint32_t{hw::widen6(shown_dac[3 * i + 2])} << 16;
+        }
+    }
+    if (graphics) convert_rows(first, last);
+    web_put_frame(reinterpret_cast<const uint8_t*>(rgba.data()), graphics ? 1 : 0, first, last);
     return false;
 }
 

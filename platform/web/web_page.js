@@ -11,7 +11,6 @@ Module.fernleafPage = (() => {
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', {alpha: false});
-  const image = context.createImageData(320, 200);
   const fileList = document.getElementById('files');
   const statusLine = document.getElementById('status');
   const banner = document.getElementById('banner');
@@ -118,10 +117,12 @@ Module.fernleafPage = (() => {
   }
 
   // --- Display ----------------------------------------------------------------------------
-  function putFrame(pixels, graphics) {
+  function putFrame(pixels, graphics, first, last) {
     if (graphics) {
-      image.data.set(pixels);
-      context.putImageData(image, 0, 0);
+      // The pixels are a view of the program's memory, which putImageData copies.
+      const image = new ImageData(
+          new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), 320, 200);
+      context.putImageData(image, 0, 0, 0, first, 320, last - first + 1);
     } else {
       context.fillStyle = '#000';
       context.fillRect(0, 0, 320, 200);

@@ -1,0 +1,14 @@
+import {openBrowser, openPage, sleep} from './browser.mjs';
+const s = await openBrowser();
+const page = await openPage(s);
+await sleep(1000);
+await page.keyboard.press('Space', {delay: 100});
+await sleep(2000);
+const snap = () => page.evaluate(() => ({...Module.dbg}));
+let a = await snap(); await sleep(3000); let b = await snap();
+console.log('capture per s', (b.waits-a.waits)/3, (b.frames-a.frames)/3, (b.ms-a.ms)/(b.waits-a.waits));
+await page.keyboard.press('F10', {delay: 100});
+await sleep(2000);
+a = await snap(); await sleep(3000); b = await snap();
+console.log('edit per s', (b.waits-a.waits)/3, (b.frames-a.frames)/3, (b.ms-a.ms)/(b.waits-a.waits));
+await s.close();
