@@ -1,9 +1,9 @@
 // editor/picture_commands.cpp -- the capture-mode commands for pictures and palettes: F3 loads a
-// PCX picture, F5 saves the palette, F6 loads one.
+// picture (PCX, PNG, GIF, BMP, ...), F5 saves the palette, F6 loads one.
 #include "editor/file_commands.h"
+#include "editor/picture_load.h"
 #include "editor/prompts.h"
 #include "files/palette_file.h"
-#include "files/pcx.h"
 #include "gfx/canvas.h"
 #include "hw/text.h"
 #include "hw/video.h"
@@ -17,21 +17,32 @@ constexpr uint16_t kPaletteSavedMs = 50;
 
 }  // namespace
 
-void open_picture(const char* path, const char* /*shown*/) {
+void open_picture(const char* path, const char* shown) {
     if (!gfx::background_canvas || !gfx::work_canvas) return;
-    // Success or not, nothing is reported: the redraw wipes the prompt.
-    // The new colours are on screen before the picture is.
-    if (files::load_pcx(path, *gfx::background_canvas, hw::current_palette)) {
+    const PictureLoad result =
+        read_picture_file(path, *gfx::background_canvas, hw::current_palette);
+    if (result == PictureLoad::kRefused) {
+        // As F6 says it: the user must tell a typo or a file of another kind from a load.
+        error_beep();
+        hw::move_text_cursor(3, 21);
+        hw::print_text("Can't open PICTURE: <%s>", shown);
+        wait_any_key();
+    } else {
+        // The new colours are on screen before the picture is.
         hw::put_palette(hw::current_palette);
     }
+    // The redraw wipes the prompt.
     gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
     gfx::present();
+    if (result == PictureLoad::kReduced) {
+        hw::move_text_cursor(3, 21);
+        hw::print_text("COLOURS reduced! : <%s>", shown);
+        wait_any_key();
+    }
 }
 
 bool is_picture(std::span<const uint8_t> bytes) {
-    hw::Canvas canvas;
-    hw::Palette palette;
-    return files::decode_pcx(bytes, canvas, palette);
+    return takes_picture(bytes);
 }
 
 void load_pcx_command() {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hw/picture_decoder.h"
 #include "hw/video.h"
 
 namespace hw {
@@ -55,5 +57,9 @@ void platform_text(int col, int row, std::string_view text);
 void platform_tone(uint16_t hz);
 // The program's standard output (the farewell banner).
 void platform_stdout(std::string_view text);
+
+// Decodes a picture of the common formats (see hw/picture_decoder.h); false when it cannot.
+bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
+                             DecodedPicture& picture);
 
 }  // namespace hw

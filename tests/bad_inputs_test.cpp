@@ -308,7 +308,9 @@ TEST(BadInputsTest, LoadPcxOfARefusedOrUnreadableFileChangesNothingOnScreen) {
     hw::current_palette.fill(7);
     hw::put_palette(hw::current_palette);
     const auto f3 = [](const std::string& name) {
-        editor_test::begin_script("wait 20\ntype \"" + name + "\"\ntap Enter\n");
+        // A key for the failure's message.
+        editor_test::begin_script("wait 20\ntype \"" + name +
+                                  "\"\ntap Enter\nwait 300\ntap Space\n");
         editor::load_pcx_command();
     };
     for (const std::string name : {"bad.pcx", "folder.pcx", "missing.pcx"}) {

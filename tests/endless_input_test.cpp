@@ -35,7 +35,7 @@ TEST(EndlessInputTest, F3WithTheNameOfAnEndlessDeviceLeavesTheEditorRunning) {
     headless_test::write_text_file(
         dir.file("keys.txt"),
         "wait 500\ntap Space\nwait 500\ntap F3\nwait 300\ntype \"/dev/zero\"\n"
-        "tap Enter\nwait 1000\ndown Alt\ndown X\nwait 300\n");
+        "tap Enter\nwait 1000\ntap Space\nwait 300\ndown Alt\ndown X\nwait 300\n");
     // 2 GB of address space: far more than the editor needs, far less than /dev/zero offers.
     const std::string command = "cd '" + dir.path.string() +
                                 "' && ulimit -v 2000000 && '" FERNLEAF_HEADLESS_EXE

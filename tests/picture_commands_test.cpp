@@ -118,25 +118,33 @@ TEST_F(PictureCommandsTest, F3ShowsThePicturesPixelsAndColours) {
     EXPECT_TRUE(tones().empty());
 }
 
-TEST_F(PictureCommandsTest, F3OfAMissingFileChangesNothingAndSoundsNothing) {
-    hw::current_palette = pattern_palette(3);
-    const hw::Palette dac_before = hw::dac;
-    editor_test::begin_script(answer("nothere.pcx"));
-    editor::load_pcx_command();
-    const auto events = events_since(0);
-    // The redraw shows the old picture again, which wipes the prompt off
-    EXPECT_EQ(std::count(gfx::background_canvas->begin(), gfx::background_canvas->end(), 9),
-              hw::kCanvasBytes);
-    EXPECT_EQ(hw::screen, *gfx::background_canvas);
-    EXPECT_EQ(hw::current_palette, pattern_palette(3));
-    EXPECT_EQ(hw::dac, dac_before);
-    EXPECT_FALSE(has_event(events, "palette"));
-    EXPECT_TRUE(tones().empty());
-    // no message: only the request, the arrow and the typed name
-    for (const std::string& text : editor_test::texts_since(0)) {
-        const bool request = text == text_event(8, 12, "Enter file name to load PCX");
-        const bool on_prompt_row = text.find(" 14 \"") != std::string::npos;
-        EXPECT_TRUE(request || on_prompt_row) << text;
+TEST_F(PictureCommandsTest, F3ThatFailsChangesNothingAndSaysSo) {
+    // A name that does not exist, a text file, and a picture of a kind no reader takes.
+    picture_test::write_bytes("notes.txt", Bytes{'h', 'e', 'l', 'l', 'o', '\n'});
+    Bytes huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint8_t b : {0, 0, 0x40, 1, 0, 0, 0, 1, 8, 3, 0, 0, 0}) huge.push_back(b);  // 16385 x 1
+    picture_test::write_bytes("wide.png", huge);
+    for (const char* name : {"nothere.pcx", "notes.txt", "wide.png"}) {
+        hw::current_palette = pattern_palette(3);
+        const hw::Palette dac_before = hw::dac;
+        editor_test::begin_script(answer(name));
+        editor::load_pcx_command();
+        const auto events = events_since(0);
+        // The redraw shows the old picture again, which wipes the prompt and message off.
+        EXPECT_EQ(std::count(gfx::background_canvas->begin(), gfx::background_canvas->end(), 9),
+                  hw::kCanvasBytes)
+            << name;
+        EXPECT_EQ(hw::screen, *gfx::background_canvas) << name;
+        EXPECT_EQ(hw::current_palette, pattern_palette(3)) << name;
+        EXPECT_EQ(hw::dac, dac_before) << name;
+        EXPECT_FALSE(has_event(events, "palette")) << name;
+        // The error beep, then the message naming the file, as F6 says it.
+        EXPECT_EQ(tones(), (std::vector<std::string>{"0 tone 1000", "50 tone off", "100 tone 1000",
+                                                     "150 tone off"}))
+            << name;
+        const int message =
+            index_of(events, text_event(3, 21, std::string("Can't open PICTURE: <") + name + ">"));
+        EXPECT_GT(message, last_tone_index(events)) << name;
     }
 }
 

@@ -1,0 +1,27 @@
+// hw/picture_decoder.h -- decoding the common picture formats (PNG, GIF, BMP, TGA, QOI, JPEG,
+// WebP) is a service of the platform: the desktop backends decode through SDL2_image, the web
+// page through the browser's libraries. The editor asks through here; PCX never comes here.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace hw {
+
+// A decoded picture (of a GIF, its first image): either palette indices with the file's
+// colours, or red, green, blue and alpha a pixel.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    bool indexed = false;
+    std::vector<uint8_t> pixels;   // row-major: an index a byte, or 4 bytes RGBA a pixel
+    std::vector<uint8_t> colours;  // indexed: 8-bit red, green, blue an entry, up to 256
+    int transparent = -1;          // indexed: the transparent index, or -1
+};
+
+// Decodes `bytes` as a picture of the kind `kind` names ("PNG", "GIF", "BMP", "TGA", "QOI",
+// "JPG", "WEBP"). false when the platform's decoder refuses them.
+bool decode_picture(std::span<const uint8_t> bytes, const char* kind, DecodedPicture& picture);
+
+}  // namespace hw
