@@ -115,16 +115,38 @@ PictureHeader read_picture_header(std::span<const uint8_t> b) {
 PictureHeader read_tga_header(std::span<const uint8_t> b) {
     PictureHeader h;
     if (b.size() < 18) return h;
-    const uint8_t colour_map_type = b[1];
-    const uint8_t image_type = b[2];
+    // TGA has no signature: take only a header whose every field makes sense together.
+    const uint8_t id_length = b[0];
+    const uint8_t map_type = b[1];
+    const uint8_t type = b[2];
+    const uint16_t map_length = le16(b, 5);
+    const uint8_t map_depth = b[7];
+    const uint16_t width = le16(b, 12);
+    const uint16_t height = le16(b, 14);
     const uint8_t depth = b[16];
-    const bool type_known = image_type == 1 || image_type == 2 || image_type == 3 ||
-                            image_type == 9 || image_type == 10 || image_type == 11;
-    const bool depth_known = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
-    if (colour_map_type > 1 || !type_known || !depth_known) return h;
+    const uint8_t descriptor = b[17];
+    const bool mapped = type == 1 || type == 9;
+    const bool true_colour = type == 2 || type == 10;
+    const bool grey = type == 3 || type == 11;
+    if (!mapped && !true_colour && !grey) return h;
+    if (width == 0 || height == 0 || (descriptor & 0xC0) != 0) return h;
+    if (mapped) {
+        if (map_type != 1 || map_length == 0 || depth != 8) return h;
+        if (map_depth != 15 && map_depth != 16 && map_depth != 24 && map_depth != 32) return h;
+    } else {
+        if (map_type != 0 || le16(b, 3) != 0 || map_length != 0 || map_depth != 0) return h;
+        if (true_colour && depth != 15 && depth != 16 && depth != 24 && depth != 32) return h;
+        if (grey && depth != 8) return h;
+    }
+    const uint64_t map_bytes = mapped ? uint64_t{map_length} * ((map_depth + 7) / 8) : 0;
+    const uint64_t data_start = 18 + uint64_t{id_length} + map_bytes;
+    const uint64_t pixel_bytes = uint64_t{width} * height * ((depth + 7) / 8);
+    // Uncompressed pixels must all be there; run-length coded ones need at least a packet.
+    const bool coded = type >= 9;
+    if (b.size() < data_start + (coded ? 2 : pixel_bytes)) return h;
     h.kind = PictureKind::kTga;
-    h.width = le16(b, 12);
-    h.height = le16(b, 14);
+    h.width = width;
+    h.height = height;
     return h;
 }
 
