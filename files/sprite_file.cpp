@@ -144,9 +144,8 @@ int16_t read_sprite(ReadAt&& read_at) {
     const size_t got = read_at(std::span<const Piece>(start), 0);
     if (got < sizeof header) return -2;
     ByteReader fields(header);
-    if (!std::ranges::equal(
-            fields.bytes(kMagicBytes),
-            std::span(reinterpret_cast<const uint8_t*>(kSpriteMagic), kMagicBytes))) {
+    const std::span<const uint8_t> magic = fields.bytes(kMagicBytes);
+    if (magic.size() != kMagicBytes || std::memcmp(magic.data(), kSpriteMagic, kMagicBytes) != 0) {
         return -2;
     }
     fields.skip(sizeof kHeaderTail);  // not checked: files with other values load as well
