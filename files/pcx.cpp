@@ -15,6 +15,7 @@
 #include "files/file_io.h"
 #include "files/pcx_header.h"
 #include "files/pcx_stream.h"
+#include "files/true_colour.h"
 
 namespace files {
 
@@ -164,6 +165,38 @@ void few_colours_palette(const Layout& layout, hw::Palette& palette) {
     }
 }
 
+// A 24-bit picture: its visible part as red, green and blue pixels, to palette entries through
+// the true-colour path (exact up to 255 colours, reduced beyond). Rows the file does not hold
+// stay 0; `reduced` tells whether the colours were reduced.
+bool decode_rgb(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, hw::Palette& palette,
+                bool& reduced) {
+    const int visible = std::min(layout.width, kWidth);
+    const size_t keep = static_cast<size_t>(visible);
+    std::vector<uint8_t> rgb(keep * 3 * kHeight);
+    int rows = 0;
+    take_plane_rows(stream, layout, std::min(layout.height, kHeight), keep,
+                    [&](int row, const std::array<const uint8_t*, 4>& plane) {
+                        uint8_t* out = rgb.data() + static_cast<size_t>(row) * keep * 3;
+                        for (size_t x = 0; x < keep; ++x) {
+                            out[x * 3] = plane[0][x];
+                            out[x * 3 + 1] = plane[1][x];
+                            out[x * 3 + 2] = plane[2][x];
+                        }
+                        rows = row + 1;
+                    });
+    if (rows == 0) {
+        // Nothing but the header: an empty picture, every entry black.
+        canvas.fill(0);
+        palette.fill(0);
+        reduced = false;
+        return true;
+    }
+    const TrueColourResult result = index_true_colour(
+        visible, rows, 3, std::span(rgb.data(), keep * 3 * rows), canvas, palette);
+    reduced = result.reduced;
+    return result.ok;
+}
+
 bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, hw::Canvas& canvas,
                           hw::Palette& palette) {
     // The standard layout: image data, the marker, the palette as the file's last 768 bytes.
@@ -197,7 +230,9 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
 
 }  // namespace
 
-bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
+bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette,
+                bool* reduced) {
+    if (reduced != nullptr) *reduced = false;
     const std::optional<Layout> layout = read_layout(bytes);
     if (!layout) return false;
     switch (layout->kind) {
@@ -210,8 +245,14 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
             few_colours_palette(*layout, palette);
             return true;
         }
-        case Kind::kRgb:
-            return false;
+        case Kind::kRgb: {
+            PcxStream stream{bytes.data() + kHeaderBytes, bytes.data() + bytes.size(),
+                             layout->coded};
+            bool was_reduced = false;
+            if (!decode_rgb(stream, *layout, canvas, palette, was_reduced)) return false;
+            if (reduced != nullptr) *reduced = was_reduced;
+            return true;
+        }
     }
     return false;
 }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/pcx.h"
+#include "files/true_colour.h"
 #include "fuzz/fuzz_checks.h"
 #include "fuzz/pcx_reference.h"
 #include "hw/video.h"
@@ -35,7 +37,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     canvas->fill(0xA5);
     palette->fill(0x77);  // above 63: no decoded palette byte can be this
 
-    const bool decoded = files::decode_pcx(bytes, *canvas, *palette);
+    bool reduced = false;
+    const bool decoded = files::decode_pcx(bytes, *canvas, *palette, &reduced);
+
+    // A 24-bit picture: unless its colours were reduced, each pixel shows its own colour at the
+    // DAC's levels (pixels the file does not hold are black).
+    const bool true_colour = size >= 128 && data[3] == 8 && data[65] == 3;
+    if (true_colour) {
+        std::vector<uint8_t> rgb;
+        const bool expected =
+            fuzz::reference_decode_pcx(bytes, *expected_canvas, *expected_palette, &rgb);
+        if (decoded != expected) fuzz::fuzz_fail("a 24-bit picture decoded where it must not");
+        if (!decoded || reduced) return 0;
+        for (size_t i = 0; i < canvas->size(); ++i) {
+            const uint8_t* shown = palette->data() + (*canvas)[i] * 3;
+            for (int c = 0; c < 3; ++c) {
+                if (shown[c] != files::dac_level(rgb[i * 3 + c])) {
+                    fuzz::fuzz_fail("24-bit pixel (" + std::to_string(i % 320) + ", " +
+                                    std::to_string(i / 320) + ") shows another colour");
+                }
+            }
+        }
+        return 0;
+    }
 
     // A picture of a few colours sets only its entries: both start from the same palette.
     expected_palette->fill(0x77);

@@ -5,7 +5,7 @@
 // cut short completed with 0. A 256-colour picture's palette comes from the end of the file (or
 // right after the image data when only there the 0x0C marker stands); a picture of up to 16
 // colours takes the header's palette (black and white for 1 bit in one plane) and leaves the
-// other entries alone. 24-bit pictures are refused here and checked by the tests.
+// other entries alone. A 24-bit picture comes out as its red, green and blue pixels.
 #pragma once
 
 #include <cstddef>
@@ -17,8 +17,10 @@
 
 namespace fuzz {
 
+// `rgb`, when given, takes a 24-bit picture (8 bits in 3 planes) as 320 x 200 red, green and blue
+// pixels (0 outside the picture) in place of the canvas and the palette.
 inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
-                                 hw::Palette& palette) {
+                                 hw::Palette& palette, std::vector<uint8_t>* rgb = nullptr) {
     constexpr size_t kHeader = 128;
     constexpr size_t kPalette = 768;
     if (b.size() < kHeader) return false;
@@ -31,7 +33,9 @@ inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
     const bool indexed8 = bits == 8 && planes == 1;
     const bool few =
         (bits == 1 && planes >= 1 && planes <= 4) || ((bits == 2 || bits == 4) && planes == 1);
-    if (!indexed8 && !few) return false;
+    const bool true_colour = bits == 8 && planes == 3;
+    if (true_colour && rgb == nullptr) return false;
+    if (!indexed8 && !few && !true_colour) return false;
     if (indexed8 && b.size() < kHeader + 1 + kPalette) return false;
     const int xmin = s16(4), ymin = s16(6), xmax = s16(8), ymax = s16(10);
     if (xmax < xmin || ymax < ymin) return false;
@@ -71,6 +75,18 @@ inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
         }
     }
 
+    if (true_colour) {
+        rgb->assign(static_cast<size_t>(hw::kCanvasBytes) * 3, 0);
+        for (long y = 0; y < kept_rows; ++y) {
+            for (long x = 0; x < width && x < hw::kScreenWidth; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    (*rgb)[static_cast<size_t>((y * hw::kScreenWidth + x) * 3 + c)] =
+                        rows[static_cast<size_t>((y * planes + c) * kept_bytes + x)];
+                }
+            }
+        }
+        return true;
+    }
     canvas.fill(0);
     for (long y = 0; y < kept_rows; ++y) {
         for (long x = 0; x < width && x < hw::kScreenWidth; ++x) {

@@ -1,14 +1,16 @@
 // tests/pcx_kinds_test.cpp -- the kinds of PCX picture beside run-length coded 256 colours: raw
 // rows, bit planes and packed pixels of up to 16 colours with the header's palette, black and
-// white, each as our writer lays them out and as common writers do.
+// white, and 24-bit colour, each as our writer lays them out and as common writers do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "files/pcx.h"
 #include "files/pcx_writer.h"
+#include "files/true_colour.h"
 #include "hw/video.h"
 #include "tests/editor_test_support.h"
 #include "tests/picture_test_support.h"
@@ -170,6 +172,84 @@ TEST_F(PcxKindsTest, LoadingAFewColourPictureKeepsTheOtherEntriesOfThePalette) {
     const Bytes p16 = palette16();
     for (size_t i = 0; i < 768; ++i) ASSERT_EQ(palette[i], i < 24 ? p16[i] >> 2 : 21) << i;
     expect_picture(40, 10, pixels, "loaded");
+}
+
+// Red, green and blue of a pixel; `colours` different ones, spread over the cube.
+Bytes rgb_pixels(int width, int height, int colours) {
+    Bytes rgb;
+    for (int i = 0; i < width * height; ++i) {
+        const int c = (i * 7 + i / width) % colours;
+        for (const int v : {c * 37 % 256, c * 91 % 256, c * 13 % 256})
+            rgb.push_back(static_cast<uint8_t>(v));
+    }
+    return rgb;
+}
+
+TEST_F(PcxKindsTest, TwentyFourBitPicturesOfFewColoursKeepEveryPixelsColour) {
+    struct Case {
+        int width, height;
+        files::PcxEncoding encoding;
+    };
+    // 100 colours, run-length coded and raw, and one larger than the screen
+    const Case cases[] = {{60, 30, files::PcxEncoding::kRunLength},
+                          {61, 7, files::PcxEncoding::kRaw},
+                          {330, 210, files::PcxEncoding::kRunLength}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
+        const Bytes rgb = rgb_pixels(c.width, c.height, 100);
+        canvas->fill(9);
+        bool reduced = true;
+        ASSERT_TRUE(files::decode_pcx(files::encode_pcx_rgb(c.width, c.height, rgb, c.encoding),
+                                      *canvas, palette, &reduced))
+            << what;
+        EXPECT_FALSE(reduced) << what;
+        // Then each pixel on the canvas shows its colour at the DAC's levels, none uses entry 0,
+        // which is black, and the canvas past the picture is 0
+        EXPECT_EQ(palette[0] | palette[1] | palette[2], 0) << what;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const uint8_t index = at(*canvas, x, y);
+                if (x >= c.width || y >= c.height) {
+                    ASSERT_EQ(index, 0) << what << " at " << x << "," << y;
+                    continue;
+                }
+                ASSERT_NE(index, 0) << what << " at " << x << "," << y;
+                for (size_t k = 0; k < 3; ++k) {
+                    ASSERT_EQ(palette[index * 3u + k],
+                              files::dac_level(rgb[static_cast<size_t>(y * c.width + x) * 3 + k]))
+                        << what << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PcxKindsTest, TwentyFourBitPictureOfThousandsOfColoursIsReducedCloseToIt) {
+    // Given a 160 x 100 photograph-like picture: smooth ramps with thousands of colours
+    constexpr int kW = 160, kH = 100;
+    Bytes rgb;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            for (const int v : {x * 255 / (kW - 1), y * 255 / (kH - 1), (x + y) * 255 / (kW + kH)})
+                rgb.push_back(static_cast<uint8_t>(v));
+        }
+    }
+    bool reduced = false;
+    ASSERT_TRUE(files::decode_pcx(files::encode_pcx_rgb(kW, kH, rgb), *canvas, palette, &reduced));
+    // Then it is reduced, every pixel has an entry of its own colours, and each is near its own
+    EXPECT_TRUE(reduced);
+    double error = 0;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t index = at(*canvas, x, y);
+            ASSERT_NE(index, 0) << x << "," << y;
+            for (size_t k = 0; k < 3; ++k) {
+                error += std::abs(palette[index * 3u + k] -
+                                  files::dac_level(rgb[static_cast<size_t>(y * kW + x) * 3 + k]));
+            }
+        }
+    }
+    EXPECT_LT(error / (kW * kH * 3), 1.5);  // on average within 1.5 of the DAC's 64 levels
 }
 
 }  // namespace

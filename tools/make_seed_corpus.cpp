@@ -82,6 +82,12 @@ void pcx_seeds(const fs::path& dir) {
     Bytes raw = fuzz::make_pcx();
     raw[2] = 0;
     write(dir, "raw.pcx", raw);
+    // 24-bit: 8 bits in three planes, no palette.
+    PcxLayout rgb;
+    rgb.planes = 3;
+    Bytes rgb24 = fuzz::make_pcx(rgb);
+    rgb24.resize(rgb24.size() - fuzz::kPcxPaletteBytes - 1);
+    write(dir, "rgb24.pcx", rgb24);
     // Runs that cross row ends, and a picture cut inside its data.
     Bytes crossing = fuzz::pcx_header(PcxLayout{});
     for (int i = 0; i < 50; ++i) {
