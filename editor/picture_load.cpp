@@ -61,10 +61,11 @@ PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw:
     {
         auto picture = std::make_unique<hw::Canvas>();
         hw::Palette colours = palette;
-        if (files::decode_pcx(bytes, *picture, colours)) {
+        bool reduced = false;
+        if (files::decode_pcx(bytes, *picture, colours, &reduced)) {
             canvas = *picture;
             palette = colours;
-            return PictureLoad::kLoaded;
+            return reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
         }
     }
     const files::PictureHeader tga = files::read_tga_header(bytes);

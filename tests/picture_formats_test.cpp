@@ -18,6 +18,7 @@
 #include "editor/capture_mode.h"
 #include "editor/file_commands.h"
 #include "editor/picture_load.h"
+#include "files/pcx_writer.h"
 #include "files/true_colour.h"
 #include "gfx/canvas.h"
 #include "hw/video.h"
@@ -377,6 +378,37 @@ TEST(PictureRecognition, KindsComeFromTheBytesAndOversizedPicturesAreRefused) {
             EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 4), 64000) << c.what;
         }
     }
+}
+
+TEST_F(PictureFormatsTest, TwentyFourBitPcxShowsItsColoursAndSaysWhenTheyWereReduced) {
+    // 100 colours in three 8-bit planes, as ImageMagick writes a photograph: each pixel its own
+    // colour, no message.
+    Bytes few;
+    for (int i = 0; i < 64 * 30; ++i) {
+        const int c = i % 100;
+        few.insert(few.end(), {static_cast<uint8_t>(c * 37), static_cast<uint8_t>(c * 91),
+                               static_cast<uint8_t>(c * 13)});
+    }
+    picture_test::write_bytes("few.pcx", files::encode_pcx_rgb(64, 30, few));
+    f3("few.pcx");
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(dac_colour(x, y), level(&few[static_cast<size_t>(y * 64 + x) * 3]))
+                << x << "," << y;
+        }
+    EXPECT_FALSE(said("COLOURS reduced! : <few.pcx>"));
+
+    // Thousands of colours: reduced, and the user is told.
+    Bytes many;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 160; ++x)
+            many.insert(many.end(),
+                        {static_cast<uint8_t>(x * 255 / 159), static_cast<uint8_t>(y * 255 / 99),
+                         static_cast<uint8_t>(128 + (x - y) / 4)});
+    picture_test::write_bytes("many.pcx", files::encode_pcx_rgb(160, 100, many));
+    f3("many.pcx");
+    EXPECT_TRUE(said("COLOURS reduced! : <many.pcx>"));
+    EXPECT_NE(at(80, 50), 9);
 }
 
 }  // namespace
