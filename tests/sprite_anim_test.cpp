@@ -171,6 +171,27 @@ TEST(SpriteAnim, HitBoxRangeBackgroundAndScale) {
     EXPECT_EQ(gif.images[0][1], gif.images[0][0]) << "each pixel enlarged twice";
 }
 
+TEST(SpriteAnim, ExportsDurationsFollowTheRateWhenGiven) {
+    Fixture f;
+    const auto durations = [&](const std::string& options) {
+        const RunResult r = run_tool(f.dir,
+                                     "export walk.spr --palette colours.pal --out s.png "
+                                     "--json s.json " +
+                                         options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<int> found;
+        const std::string json = headless_test::read_text_file(f.dir.file("s.json"));
+        for (size_t at = json.find("\"duration\": "); at != std::string::npos;
+             at = json.find("\"duration\": ", at + 1)) {
+            found.push_back(std::stoi(json.substr(at + 12)));
+        }
+        return found;
+    };
+    EXPECT_EQ(durations(""), (std::vector<int>{100, 100, 100}));
+    EXPECT_EQ(durations("--fps 30"), (std::vector<int>{33, 34, 33}));
+    EXPECT_EQ(durations("--fps 4"), (std::vector<int>{250, 250, 250}));
+}
+
 TEST(SpriteAnim, RefusalsLeaveNoAnimation) {
     Fixture f;
     const Bytes whole = walk_file();

@@ -9,6 +9,7 @@
 #include "tools/sprite_tool/args.h"
 #include "tools/sprite_tool/gif_writer.h"
 #include "tools/sprite_tool/palette_input.h"
+#include "tools/sprite_tool/sheet.h"
 #include "tools/sprite_tool/tool.h"
 
 namespace sprite_tool {
@@ -42,7 +43,6 @@ constexpr char kHelp[] =
     "A frame without an image shows as an empty canvas (with its hit box, given --hitbox).\n";
 
 constexpr int kDefaultFps = 10;
-constexpr int kMaxFps = 50;
 constexpr uint8_t kHitBoxColor = 5;  // the palette entry edit mode draws the hit box with
 constexpr int64_t kMaxCanvasPixels = int64_t{1} << 24;
 
@@ -188,7 +188,7 @@ int run_anim(const std::vector<std::string>& args) {
     const Range range = parse_range(option(parsed, "frames"), sprite.frames.size());
     GifAnimation anim = animate(sprite, range, has_flag(parsed, "hitbox"), scale, background);
     anim.palette = read_palette_for_sheet(*palette_path);
-    anim.delays_cs = gif_frame_delays(static_cast<int>(anim.images.size()), fps);
+    anim.delays_cs = frame_durations(static_cast<int>(anim.images.size()), fps, 100);
     const std::vector<uint8_t> gif = encode_gif_animation(anim);
     if (gif.empty()) fail("cannot encode the animation as GIF");
     write_output(*out, gif);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tools/sprite_tool/args.h"
+#include "tools/sprite_tool/gif_writer.h"
 #include "tools/sprite_tool/palette_input.h"
 #include "tools/sprite_tool/sheet.h"
 
@@ -14,12 +15,13 @@ namespace {
 constexpr char kUsage[] =
     "fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal "
     "(--out SHEET.png | --frames-dir DIR) [--json SHEET.json] [--columns N] [--padding P] "
-    "[--scale S]";
+    "[--scale S] [--fps N]";
 constexpr char kHelp[] =
     "Usage: fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --out SHEET.png\n"
     "                              [--json SHEET.json] [--columns N] [--padding P] [--scale S]\n"
+    "                              [--fps N]\n"
     "       fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --frames-dir DIR\n"
-    "                              [--json FRAMES.json] [--scale S]\n"
+    "                              [--json FRAMES.json] [--scale S] [--fps N]\n"
     "\n"
     "Writes every frame of a sprite file into one 8-bit palette PNG: frames left to right in\n"
     "rows of N, P pixels apart, each enlarged S times. Palette index 0 is transparent.\n"
@@ -37,7 +39,9 @@ constexpr char kHelp[] =
     "  --scale S          whole enlargement, 1 to 16 (default 1)\n"
     "  --help             show this page\n"
     "\n"
-    "The sprite file keeps no timing: every frame's \"duration\" is a placeholder of 100 ms.\n"
+    "The sprite file keeps no timing: every frame's \"duration\" is 100 ms unless --fps N\n"
+    "(1 to 50) gives the rate; then each frame ends at the millisecond nearest its exact end\n"
+    "time (30 fps: 33, 34, 33, ... ms), as anim's delays do.\n"
     "A frame without an image is listed with \"empty\": true and an empty cell.\n";
 
 // How the JSON names `target`: relative to the JSON file's folder.
@@ -52,7 +56,8 @@ std::string path_from_json(const std::string& target, const std::string& json_pa
 }
 
 void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette, const std::string& out,
-                  const std::optional<std::string>& json, int columns, int padding, int scale) {
+                  const std::optional<std::string>& json, int columns, int padding, int scale,
+                  const std::vector<int>& durations) {
     if (json && path_from_json(out, *json) == path_from_json(*json, *json)) {
         fail_usage("--out and --json name the same file");
     }
@@ -60,13 +65,16 @@ void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette, con
     const std::vector<uint8_t> png = encode_indexed_png(draw_sheet(sprite, layout, palette), true);
     if (png.empty()) fail("cannot encode the sheet as PNG");
     std::string text;
-    if (json) text = write_json(describe_sheet(sprite, layout, path_from_json(out, *json)));
+    if (json) {
+        text = write_json(describe_sheet(sprite, layout, path_from_json(out, *json), durations));
+    }
     write_output(out, png);
     if (json) write_output(*json, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
-                   const std::string& dir, const std::optional<std::string>& json, int scale) {
+                   const std::string& dir, const std::optional<std::string>& json, int scale,
+                   const std::vector<int>& durations) {
     namespace fs = std::filesystem;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> outputs;
     Json frames = Json::array();
@@ -75,7 +83,8 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
         Sprite one;
         one.frames.push_back(frame);
         const Cell cell = layout_sheet(one, 1, 0, scale).cells[0];
-        Json entry = describe_frame(frame, i, cell, scale);
+        Json entry = describe_frame(frame, i, cell, scale,
+                                    i < durations.size() ? durations[i] : kFrameDurationMs);
         if (!frame.pixels.empty()) {
             const std::string path = (fs::path(dir) / (frame_name(i) + ".png")).string();
             std::vector<uint8_t> png = encode_indexed_png(draw_frame(frame, scale, palette), true);
@@ -107,9 +116,9 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
 }  // namespace
 
 int run_export(const std::vector<std::string>& args) {
-    const ParsedArgs parsed =
-        parse_args(args, "export",
-                   {"palette", "out", "frames-dir", "json", "columns", "padding", "scale"}, {});
+    const ParsedArgs parsed = parse_args(
+        args, "export",
+        {"palette", "out", "frames-dir", "json", "columns", "padding", "scale", "fps"}, {});
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
@@ -127,14 +136,18 @@ int run_export(const std::vector<std::string>& args) {
     const int columns = int_option(parsed, "columns", sprite::kSlotCount, 1, sprite::kSlotCount);
     const int padding = int_option(parsed, "padding", 0, 0, kMaxPadding);
     const int scale = int_option(parsed, "scale", 1, 1, kMaxScale);
+    const int fps = int_option(parsed, "fps", 0, 1, kMaxFps);
 
     const Sprite sprite = read_sprite_file(parsed.positional[0]);
     if (sprite.frames.empty()) fail(parsed.positional[0] + " holds no frames");
+    const std::vector<int> durations =
+        fps > 0 ? frame_durations(static_cast<int>(sprite.frames.size()), fps, 1000)
+                : std::vector<int>{};
     const std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
     if (out) {
-        export_sheet(sprite, palette, *out, json, columns, padding, scale);
+        export_sheet(sprite, palette, *out, json, columns, padding, scale, durations);
     } else {
-        export_frames(sprite, palette, *dir, json, scale);
+        export_frames(sprite, palette, *dir, json, scale, durations);
     }
     return 0;
 }

@@ -20,10 +20,10 @@ struct GifAnimation {
 // The GIF's bytes; empty when giflib cannot encode it.
 std::vector<uint8_t> encode_gif_animation(const GifAnimation& animation);
 
-// Delays in hundredths of a second for `count` frames at `fps` frames a second. Each frame ends
-// at the hundredth nearest to its exact end time, so the delays of a rate that does not divide
-// 100 alternate (30 fps: 3, 4, 3, ...) and the loop as a whole is never more than half a
-// hundredth away from count / fps seconds.
-std::vector<int> gif_frame_delays(int count, int fps);
+// How long each of `count` frames at `fps` frames a second lasts, in units of 1 / `units` s.
+// Each frame ends at the unit nearest to its exact end time, so the durations of a rate that
+// does not divide `units` alternate (30 fps in hundredths: 3, 4, 3, ...) and the loop as a
+// whole is never more than half a unit away from count / fps seconds.
+std::vector<int> frame_durations(int count, int fps, int units);
 
 }  // namespace sprite_tool

@@ -98,7 +98,8 @@ IndexedImage draw_frame(const SpriteFrame& frame, int scale, const std::vector<u
     return draw_sheet(one, layout, palette);
 }
 
-Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale) {
+Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale,
+                    int duration_ms) {
     const sprite::FrameRecord& r = frame.record;
     const int64_t s = scale;
     Json f = Json::object();
@@ -108,7 +109,7 @@ Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, in
     f["trimmed"] = false;
     f["spriteSourceSize"] = rect(0, 0, cell.w, cell.h);
     f["sourceSize"] = size(cell.w, cell.h);
-    f["duration"] = kFrameDurationMs;
+    f["duration"] = duration_ms;
     // Where the anchor lies from the cell's top-left corner: the image sits at anchor + (rx, ry).
     Json anchor = Json::object();
     anchor["x"] = -int64_t{r.rx} * s;
@@ -130,10 +131,13 @@ Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, in
     return f;
 }
 
-Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image) {
+Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image,
+                    const std::vector<int>& durations_ms) {
     Json frames = Json::array();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
-        frames.push_back(describe_frame(sprite.frames[i], i, layout.cells[i], layout.scale));
+        const int duration = i < durations_ms.size() ? durations_ms[i] : kFrameDurationMs;
+        frames.push_back(
+            describe_frame(sprite.frames[i], i, layout.cells[i], layout.scale, duration));
     }
     Json meta = Json::object();
     meta["app"] = kToolName;

@@ -12,9 +12,10 @@
 
 namespace sprite_tool {
 
-// The sprite file stores no timing; every frame is given this placeholder duration.
+// The sprite file stores no timing; without a rate every frame is given this duration.
 inline constexpr int kFrameDurationMs = 100;
 inline constexpr int kMaxScale = 16;
+inline constexpr int kMaxFps = 50;  // frames a second: a GIF frame lasts at least 2 hundredths
 inline constexpr int kMaxPadding = 4096;
 
 // A frame's place on the sheet, in sheet pixels (after scaling).
@@ -42,9 +43,12 @@ IndexedImage draw_sheet(const Sprite& sprite, const SheetLayout& layout,
 IndexedImage draw_frame(const SpriteFrame& frame, int scale, const std::vector<uint8_t>& palette);
 
 // The "frames" entry of one frame in `cell`.
-Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale);
+Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale,
+                    int duration_ms = kFrameDurationMs);
 // The whole description of a sheet named `image` (as the JSON refers to it).
-Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image);
+// `durations_ms`: one a frame, or empty for kFrameDurationMs each.
+Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::string& image,
+                    const std::vector<int>& durations_ms = {});
 
 // The frames back from a sheet and its description; fails naming what does not fit.
 Sprite sprite_from_sheet(const IndexedImage& sheet, const Json& description);
