@@ -61,11 +61,19 @@ namespace {
 // pixels as its record says.
 std::vector<std::span<const uint8_t>> sprite_pieces(int count, std::vector<uint8_t>& heads) {
     static const std::array<uint8_t, UINT16_MAX> kZeros{};
-    heads.clear();
+    // The magic and its tail in one assignment: appended piece by piece into an emptied vector,
+    // they draw GCC 12's false out-of-bounds warnings at -O3.
+    constexpr auto kHeaderStart = [] {
+        constexpr size_t kMagic = kMagicBytes;
+        std::array<uint8_t, kMagic + sizeof kHeaderTail> start{};
+        for (size_t i = 0; i < start.size(); ++i) {
+            start[i] = i < kMagic ? static_cast<uint8_t>(kSpriteMagic[i]) : kHeaderTail[i - kMagic];
+        }
+        return start;
+    }();
+    heads.assign(kHeaderStart.begin(), kHeaderStart.end());
     heads.reserve(kSpriteHeaderBytes + static_cast<size_t>(count) * kFrameEntryHeadBytes);
     ByteWriter out(heads);
-    out.bytes(std::span(reinterpret_cast<const uint8_t*>(kSpriteMagic), kMagicBytes));
-    out.bytes(kHeaderTail);
     out.i16(sprite::frame_count);
     for (int i = 0; i < count; ++i)
         write_record(out, sprite::frame_records[static_cast<size_t>(i)]);

@@ -9,6 +9,7 @@
 #include "hw/keyboard.h"
 #include "hw/sound.h"
 #include "hw/video.h"
+#include "intro/intro_files.h"
 #include "intro/intro_images.h"
 
 namespace intro {
@@ -49,11 +50,12 @@ void composed_step(int left, int right) {
 
 void run_intro() {
     if (!gfx::work_canvas || !gfx::background_canvas) return;
-    if (files::load_pcx(kPictureFile, *gfx::background_canvas, hw::current_palette)) {
+    if (files::load_pcx(find_intro_file(kPictureFile).c_str(), *gfx::background_canvas,
+                        hw::current_palette)) {
         hw::put_palette(hw::current_palette);
     }
     for (int slot = 0; slot < kIntroSlots; ++slot) {
-        load_raw_image(kImageFiles[slot], slot);
+        load_raw_image(find_intro_file(kImageFiles[slot]).c_str(), slot);
     }
     int right = kFirstCaption;
     for (;;) {

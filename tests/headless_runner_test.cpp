@@ -24,11 +24,11 @@ struct RunResult {
 };
 
 // Runs the runner in `dir` with `args` (already quoted for the shell where needed).
-RunResult run_runner(const headless_test::TempDir& dir, const std::string& args) {
+RunResult run_runner(const headless_test::TempDir& dir, const std::string& args,
+                     const std::string& runner = FERNLEAF_HEADLESS_EXE) {
     RunResult result;
-    const std::string command = "cd '" + dir.path.string() +
-                                "' && exec '" FERNLEAF_HEADLESS_EXE "' " + args + " 2>'" +
-                                dir.file("stderr.txt") + "'";
+    const std::string command = "cd '" + dir.path.string() + "' && exec '" + runner + "' " + args +
+                                " 2>'" + dir.file("stderr.txt") + "'";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
@@ -41,9 +41,10 @@ RunResult run_runner(const headless_test::TempDir& dir, const std::string& args)
 }
 
 RunResult run_script(const headless_test::TempDir& dir, const std::string& script,
-                     const std::string& options = "") {
+                     const std::string& options = "",
+                     const std::string& runner = FERNLEAF_HEADLESS_EXE) {
     headless_test::write_text_file(dir.file("script.txt"), script);
-    return run_runner(dir, options + (options.empty() ? "" : " ") + "script.txt");
+    return run_runner(dir, options + (options.empty() ? "" : " ") + "script.txt", runner);
 }
 
 std::string banner() {
@@ -96,9 +97,10 @@ TEST(HeadlessRunner, AProgramStillRunningTenSecondsAfterTheScriptIsStoppedWithSt
 TEST(HeadlessRunner, AShotIsThePictureOnDisplayAsAPalettePng) {
     headless_test::TempDir dir;
     std::filesystem::create_directory(dir.path / "shots");
-    // No intro files here: the intro shows colour 0 in the mode's own palette.
-    const RunResult run = run_script(
-        dir, std::string("wait 300\nshot intro\n") + kPastIntro + kAltX, "--shots shots");
+    // No intro files anywhere: the intro shows colour 0 in the mode's own palette.
+    const RunResult run =
+        run_script(dir, std::string("wait 300\nshot intro\n") + kPastIntro + kAltX, "--shots shots",
+                   headless_test::lone_runner(dir));
     EXPECT_EQ(run.status, 0) << run.err;
     const headless_test::PngImage image = headless_test::read_png(dir.file("shots/intro.png"));
     ASSERT_TRUE(image.ok);

@@ -33,6 +33,19 @@ struct TempDir {
     std::string file(const std::string& name) const { return (path / name).string(); }
 };
 
+#ifdef FERNLEAF_HEADLESS_EXE
+// A copy of the built runner in DIR/bin, where no intro artwork lies beside it: the runner as it
+// is when the intro's files are nowhere to be found.
+inline std::string lone_runner(const TempDir& dir) {
+    const std::filesystem::path bin = dir.path / "bin";
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path copy = bin / "fernleaf-spriter-headless";
+    std::filesystem::copy_file(FERNLEAF_HEADLESS_EXE, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy.string();
+}
+#endif
+
 inline void write_text_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;

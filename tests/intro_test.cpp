@@ -22,6 +22,7 @@
 #include "hw/platform.h"
 #include "hw/text.h"
 #include "hw/video.h"
+#include "intro/intro_files.h"
 #include "intro/intro_images.h"
 #include "platform/headless/headless.h"
 #include "tests/headless_test_support.h"
@@ -76,10 +77,13 @@ class IntroTest : public ::testing::Test {
         hw::reset_video();
         hw::reset_text();
         intro::release_intro_images();
+        // Only the files each test writes into its folder, never the build's own artwork.
+        intro::look_beside_executable = false;
         old_cwd = fs::current_path();
         fs::current_path(dir.path);
     }
     void TearDown() override {
+        intro::look_beside_executable = true;
         fs::current_path(old_cwd);
         intro::release_intro_images();
         gfx::work_canvas.reset();
@@ -216,11 +220,11 @@ TEST_F(IntroTest, WithoutItsFilesItShowsColourZeroUntilAKey) {
 }
 
 // The built editor, run in `dir` by its headless runner with `script`; returns the exit status.
-int run_editor(const headless_test::TempDir& dir, const std::string& script) {
+int run_editor(const headless_test::TempDir& dir, const std::string& script,
+               const std::string& runner = FERNLEAF_HEADLESS_EXE) {
     headless_test::write_text_file(dir.file("script.txt"), script);
-    const std::string command = "cd '" + dir.path.string() +
-                                "' && '" FERNLEAF_HEADLESS_EXE
-                                "' --shots . script.txt >/dev/null 2>&1";
+    const std::string command =
+        "cd '" + dir.path.string() + "' && '" + runner + "' --shots . script.txt >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -238,7 +242,7 @@ TEST_F(IntroTest, CaptureModeShowsThePictureWithSlotSevenStamped) {
 }
 
 TEST_F(IntroTest, WithoutItsFilesCaptureModeStartsOnAnAllZeroPicture) {
-    ASSERT_EQ(run_editor(dir, kIntroThenCapture), 0);
+    ASSERT_EQ(run_editor(dir, kIntroThenCapture, headless_test::lone_runner(dir)), 0);
     const headless_test::PngImage shot = headless_test::read_png(dir.file("capture.png"));
     ASSERT_TRUE(shot.ok);
     // Below the frame counter's row and above the status line, away from the cursor at (161, 134)
@@ -291,6 +295,23 @@ TEST(IntroArtwork, BuiltFilesAreAPictureAndEightImagesThatFit) {
                 << kImageNames[slot];
         }
     }
+}
+
+TEST(IntroFiles, TheCurrentFolderWinsThenTheArtworkBesideTheExecutable) {
+    headless_test::TempDir dir;
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(dir.path);
+    // Given a folder with the user's own picture but none of the images
+    headless_test::write_text_file("fernleaf.pcx", "mine");
+    const std::string picture = intro::find_intro_file("fernleaf.pcx");
+    const std::string image = intro::find_intro_file("dog1.tvn");
+    const std::string unknown = intro::find_intro_file("no-such-intro-file");
+    fs::current_path(old_cwd);
+    // Then the picture is the user's, and the image is the one the build drew beside the
+    // executable (build/run)
+    EXPECT_EQ(picture, "fernleaf.pcx");
+    EXPECT_EQ(fs::canonical(image), fs::canonical(fs::path(FERNLEAF_RUN_DIR) / "dog1.tvn"));
+    EXPECT_EQ(unknown, "no-such-intro-file");
 }
 
 }  // namespace

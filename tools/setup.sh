@@ -3,6 +3,7 @@
 # (`run`), every test (`test`), the long fuzz runs (`fuzz`) or the benchmarks (`bench`), or
 # builds the web page and serves it on http://localhost:8080/ (`web`).
 set -euo pipefail
+here=$(pwd)  # the user's folder, where the editor runs
 cd "$(dirname "$0")/.."
 top=$(pwd)
 what=${1:-run}
@@ -11,7 +12,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-dev libpng-dev libgif-dev nlohmann-json3-dev libgtest-dev"
 case "$what" in
-  test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium" ;;
+  test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium
+    desktop-file-utils appstream man-db shared-mime-info dpkg-dev" ;;
   web) packages="$packages emscripten nodejs npm" ;;
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
   bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool imagemagick python3-pil python3-dev emscripten nodejs npm chromium" ;;
@@ -41,8 +43,11 @@ build() {  # build DIR [cmake options...]
 case "$what" in
   run)
     build build -DFERNLEAF_TESTS=OFF
-    cd build/run
-    exec ../fernleaf-spriter
+    # Files are read and saved in the folder the command was run from; the editor finds its
+    # intro artwork beside itself (build/run). Words after `run` go to the editor.
+    if [ $# -gt 0 ]; then shift; fi
+    cd "$here"
+    exec "$top/build/fernleaf-spriter" "$@"
     ;;
   test)
     build build -DFERNLEAF_TESTS=ON -DFERNLEAF_WERROR=ON

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# tools/test_extra.sh -- the checks after the normal test run: every test again with
+# tools/test_extra.sh -- the checks after the normal test run: Release builds of the programs
+# with GCC and Clang (warnings are errors), every test again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan; any report fails, signed overflow
 # included), then each fuzz target for about 30 s on a fresh copy of its seeds (build-fuzz, clang).
 set -euo pipefail
@@ -11,6 +12,17 @@ fuzz_seconds=${FERNLEAF_FUZZ_SECONDS:-30}
 . "$top/tools/fuzz_common.sh"
 start=$(date +%s)
 failed=0
+
+# A user's or a packager's optimised build: the programs with GCC and with Clang, warnings as
+# errors, so that neither compiler warns at -O3.
+for compiler in g++ clang++; do
+    echo "== Release build with $compiler (build-release-$compiler)"
+    release_dir="$top/build-release-$compiler"
+    CXX=$compiler cmake -S "$top" -B "$release_dir" -DCMAKE_BUILD_TYPE=Release -DFERNLEAF_TESTS=OFF \
+        -DFERNLEAF_WERROR=ON >/dev/null
+    cmake --build "$release_dir" -j "$jobs" >"$release_dir/build.log" 2>&1 ||
+        { tail -40 "$release_dir/build.log"; failed=1; }
+done
 
 echo "== Sanitizer build (build-asan)"
 asan_dir="$top/build-asan"
