@@ -62,6 +62,21 @@ bool replace_file(const char* path, std::span<const uint8_t> bytes);
 // buffer first: a sprite's frames go straight from their blocks to the file).
 bool replace_file_pieces(const char* path, std::span<const std::span<const uint8_t>> pieces);
 
+// Files that belong together (a picture and its description, the frames of one export): saved
+// each as replace_file() saves one, all or none. Every file is made ready beside its old one
+// before any is put in place; when one cannot be, each one already put in place gets its old
+// content back. Devices and pipes are written last. Refused when two names lead to one file.
+struct FileToWrite {
+    std::string path;
+    std::span<const uint8_t> bytes;
+};
+bool replace_files(std::span<const FileToWrite> outputs);
+
+// Removes the temporary files of a save under way (none of them is in place yet). Safe in a
+// signal handler: a program that ends on a signal in the middle of a save calls it first. A
+// backup of a file being written into stays (it may be the only copy of the old content).
+void remove_unfinished_files();
+
 // Where the old content of a file being written into is kept until the new content is on the
 // disk: $XDG_STATE_HOME/fernleaf-spriter/backups, by default ~/.local/state/fernleaf-spriter/
 // backups. Each backup is named after the file's full name with every '/' as '%'. Empty when no

@@ -10,8 +10,10 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -98,6 +100,33 @@ void sync_folder(const std::string& folder) {
     ::close(fd);
 }
 
+// Temporary files not yet renamed or removed, for remove_unfinished_files(), which runs in a
+// signal handler: fixed buffers and flags only.
+constexpr size_t kTrackedFiles = 128;
+char tracked_names[kTrackedFiles][PATH_MAX];
+volatile std::sig_atomic_t tracked_used[kTrackedFiles];
+
+void track(const std::string& path) {
+    if (path.size() >= PATH_MAX) return;
+    for (size_t i = 0; i < kTrackedFiles; ++i) {
+        if (tracked_used[i] != 0) continue;
+        std::memcpy(tracked_names[i], path.c_str(), path.size() + 1);
+        tracked_used[i] = 1;
+        return;
+    }
+}
+
+void untrack(const std::string& path) {
+    for (size_t i = 0; i < kTrackedFiles; ++i) {
+        if (tracked_used[i] != 0 && path == tracked_names[i]) tracked_used[i] = 0;
+    }
+}
+
+void remove_temporary(const std::string& path) {
+    ::unlink(path.c_str());
+    untrack(path);
+}
+
 // A new file in `folder` with a short name of its own (whatever the length of the name it is
 // for), readable by the owner only from the first moment: leftovers of a private file stay
 // private.
@@ -112,6 +141,7 @@ FileHandle create_temporary(const std::string& folder, std::string& temporary) {
         FileHandle file(
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
         if (file) {
+            track(temporary);
             if (temporary_created_hook != nullptr) temporary_created_hook(file.get());
             return file;
         }
@@ -206,81 +236,210 @@ std::optional<std::string> keep_backup(int file, const std::string& target) {
             break;
         }
     }
-    ::unlink(temporary.c_str());
+    remove_temporary(temporary);
     if (kept) sync_folder(folder);
     return kept;
 }
 
-// Where the name cannot be given to a new file without the file losing what makes it itself
-// (its other names, its owner, a folder that takes no new files): the new content goes into the
-// file itself. Its old content is kept in the backup folder first, put back on any failure, and
-// the backup is removed once the new content is on the disk.
-bool write_into_file(const std::string& target, const struct stat& before, Pieces pieces) {
-    FileHandle file(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!file) return false;
-    struct stat now {};
-    if (::fstat(file.get(), &now) != 0 || now.st_dev != before.st_dev ||
-        now.st_ino != before.st_ino || !S_ISREG(now.st_mode)) {
-        return false;
+// One file of a save, from its preparation to its end. A save of several files stages every
+// one of them before it puts any in place, and puts every one back when one fails.
+struct PendingSave {
+    enum Kind {
+        kRename,   // a new file beside the old one, renamed over it
+        kInto,     // written into the existing file, its old content in a backup
+        kSpecial,  // a device or pipe, written straight into
+    };
+    Kind kind = kRename;
+    std::string target;
+    bool existed = false;
+    struct stat before {};
+    Pieces pieces;
+    std::string temporary;              // kRename: the staged new file
+    std::string keep;                   // kRename in a group: a second name of the old file
+    FileHandle file;                    // kInto: the file itself
+    std::optional<std::string> backup;  // kInto: where its old content is kept
+    bool committed = false;
+};
+
+// Decides how `path` is saved. False when it cannot be saved at all (a folder, a file the user
+// may not write, a way through links that leads nowhere).
+bool prepare(const char* path, Pieces pieces, PendingSave& save) {
+    if (path == nullptr || *path == '\0') return false;
+    const std::optional<std::string> target = follow_links(path);
+    if (!target) return false;
+    save.target = *target;
+    save.pieces = pieces;
+    if (::stat(target->c_str(), &save.before) != 0) {
+        save.kind = PendingSave::kRename;
+        return errno == ENOENT;
     }
-    const std::optional<std::string> backup = keep_backup(file.get(), target);
-    if (!backup) return false;
-    const uint64_t size = total_size(pieces);
-    const bool written = ::lseek(file.get(), 0, SEEK_SET) == 0 &&
-                         write_pieces(file.get(), pieces, true) &&
-                         ::ftruncate(file.get(), static_cast<off_t>(size)) == 0 &&
-                         ::fsync(file.get()) == 0 && !injected(SaveStep::kClose);
-    if (written) {
-        ::unlink(backup->c_str());
-        return ::close(file.release()) == 0;
+    save.existed = true;
+    if (S_ISDIR(save.before.st_mode)) return false;
+    if (!S_ISREG(save.before.st_mode)) {
+        save.kind = PendingSave::kSpecial;
+        return true;
     }
-    // Put the old content back; the backup stays only when that fails too.
-    const FileHandle old(::open(backup->c_str(), O_RDONLY | O_CLOEXEC));
-    if (old && copy_contents(old.get(), file.get())) ::unlink(backup->c_str());
-    return false;
+    // A file the user may not write is not replaced behind their back.
+    if (::access(target->c_str(), W_OK) != 0) return false;
+    const std::string folder = folder_of(*target);
+    const bool folder_takes_files =
+        !injected_unwritable_folder && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    save.kind =
+        save.before.st_nlink > 1 || !folder_takes_files ? PendingSave::kInto : PendingSave::kRename;
+    return true;
 }
 
-// The new content in a new file beside the old, put in its place in one step: the name refers
-// to the old file or to the whole new one, never to a part. Owner, group and mode are the old
-// file's. `fallback` is set when the new file cannot have the old one's owner or the folder
-// takes no new file, so that the caller writes into the file instead.
-bool replace_by_rename(const std::string& target, const struct stat* before, Pieces pieces,
-                       bool& fallback) {
-    const std::string folder = folder_of(target);
-    std::string temporary;
-    FileHandle file = create_temporary(folder, temporary);
+// Writes the new file beside the old one, synced, with the old one's owner, group and mode (a
+// new file: the umask's). `fallback` is set when the new file cannot have the old one's owner or
+// the folder takes no new file, so that the file is written into instead.
+bool stage_rename(PendingSave& save, bool& fallback) {
+    FileHandle file = create_temporary(folder_of(save.target), save.temporary);
     if (!file) {
-        fallback = before != nullptr && (errno == EACCES || errno == EPERM);
+        fallback = save.existed && (errno == EACCES || errno == EPERM);
+        save.temporary.clear();
         return false;
     }
-    bool ok = write_pieces(file.get(), pieces) && ::fsync(file.get()) == 0;
-    if (ok && before != nullptr) {
+    bool ok = write_pieces(file.get(), save.pieces) && ::fsync(file.get()) == 0;
+    if (ok && save.existed) {
         struct stat mine {};
         if (::fstat(file.get(), &mine) != 0) {
             ok = false;
-        } else if ((mine.st_uid != before->st_uid || mine.st_gid != before->st_gid) &&
-                   ::fchown(file.get(), before->st_uid, before->st_gid) != 0) {
-            // Not allowed to give the file its owner: write into the file instead.
+        } else if ((mine.st_uid != save.before.st_uid || mine.st_gid != save.before.st_gid) &&
+                   ::fchown(file.get(), save.before.st_uid, save.before.st_gid) != 0) {
             ok = false;
             fallback = true;
         }
     }
     // The mode after the owner: a change of owner clears set-user-ID bits.
-    const mode_t mode = before != nullptr ? (before->st_mode & 07777) : new_file_mode();
+    const mode_t mode = save.existed ? (save.before.st_mode & 07777) : new_file_mode();
     if (ok && (injected(SaveStep::kMode) || ::fchmod(file.get(), mode) != 0)) ok = false;
     if (::close(file.release()) != 0 || injected(SaveStep::kClose)) ok = false;
-    if (ok && (injected(SaveStep::kReplace) || ::rename(temporary.c_str(), target.c_str()) != 0)) {
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    return ok;
+}
+
+// Opens the file itself and keeps its old content in the backup folder.
+bool stage_into(PendingSave& save) {
+    save.file = FileHandle(::open(save.target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!save.file) return false;
+    struct stat now {};
+    if (::fstat(save.file.get(), &now) != 0 || now.st_dev != save.before.st_dev ||
+        now.st_ino != save.before.st_ino || !S_ISREG(now.st_mode)) {
         return false;
     }
-    sync_folder(folder);
+    save.backup = keep_backup(save.file.get(), save.target);
+    return save.backup.has_value();
+}
+
+bool stage(PendingSave& save) {
+    if (save.kind == PendingSave::kInto) return stage_into(save);
+    if (save.kind == PendingSave::kSpecial) return true;
+    bool fallback = false;
+    if (stage_rename(save, fallback)) return true;
+    if (!save.temporary.empty()) remove_temporary(save.temporary);
+    save.temporary.clear();
+    if (!fallback) return false;
+    save.kind = PendingSave::kInto;
+    return stage_into(save);
+}
+
+// Puts the staged content in place. In a group (`keep_old`), the old file keeps a second name
+// first, so that it can be put back when a later file fails.
+bool commit(PendingSave& save, bool keep_old) {
+    switch (save.kind) {
+        case PendingSave::kRename: {
+            if (keep_old && save.existed) {
+                std::string keep;
+                FileHandle placeholder = create_temporary(folder_of(save.target), keep);
+                if (!placeholder) return false;
+                remove_temporary(keep);
+                if (::link(save.target.c_str(), keep.c_str()) != 0) return false;
+                save.keep = keep;
+            }
+            if (injected(SaveStep::kReplace) ||
+                ::rename(save.temporary.c_str(), save.target.c_str()) != 0) {
+                return false;
+            }
+            untrack(save.temporary);
+            save.temporary.clear();
+            save.committed = true;
+            sync_folder(folder_of(save.target));
+            return true;
+        }
+        case PendingSave::kInto: {
+            const int fd = save.file.get();
+            save.committed = true;  // from the first byte on, the old content must come back
+            return ::lseek(fd, 0, SEEK_SET) == 0 && write_pieces(fd, save.pieces, true) &&
+                   ::ftruncate(fd, static_cast<off_t>(total_size(save.pieces))) == 0 &&
+                   ::fsync(fd) == 0 && !injected(SaveStep::kClose);
+        }
+        case PendingSave::kSpecial:
+            save.committed = true;
+            return write_into_special(save.target, save.pieces);
+    }
+    return false;
+}
+
+// After a failure: the old file as it was, nothing left beside it.
+void undo(PendingSave& save) {
+    if (!save.temporary.empty()) remove_temporary(save.temporary);
+    if (save.kind == PendingSave::kRename && save.committed) {
+        if (!save.keep.empty()) {
+            ::rename(save.keep.c_str(), save.target.c_str());
+        } else if (!save.existed) {
+            ::unlink(save.target.c_str());
+        }
+    } else if (!save.keep.empty()) {
+        ::unlink(save.keep.c_str());
+    }
+    if (save.kind == PendingSave::kInto && save.backup) {
+        // The backup stays only when putting the old content back fails too.
+        const FileHandle old(::open(save.backup->c_str(), O_RDONLY | O_CLOEXEC));
+        if (!save.committed || (old && copy_contents(old.get(), save.file.get()))) {
+            ::unlink(save.backup->c_str());
+        }
+    }
+}
+
+// After success: the old content's second name and backup go.
+bool finish(PendingSave& save) {
+    if (!save.keep.empty()) ::unlink(save.keep.c_str());
+    if (save.kind == PendingSave::kInto) {
+        if (save.backup) ::unlink(save.backup->c_str());
+        return ::close(save.file.release()) == 0;
+    }
     return true;
 }
 
+bool save_all(std::span<PendingSave> saves) {
+    for (size_t i = 0; i < saves.size(); ++i) {
+        if (!stage(saves[i])) {
+            for (size_t j = 0; j <= i; ++j) undo(saves[j]);
+            return false;
+        }
+    }
+    // Devices and pipes last: what went into them cannot be taken back.
+    std::stable_partition(saves.begin(), saves.end(), [](const PendingSave& save) {
+        return save.kind != PendingSave::kSpecial;
+    });
+    const bool group = saves.size() > 1;
+    for (size_t i = 0; i < saves.size(); ++i) {
+        if (!commit(saves[i], group)) {
+            for (size_t j = 0; j < saves.size(); ++j) undo(saves[j]);
+            return false;
+        }
+    }
+    bool ok = true;
+    for (PendingSave& save : saves) ok = finish(save) && ok;
+    return ok;
+}
+
 }  // namespace
+
+void remove_unfinished_files() {
+    for (size_t i = 0; i < kTrackedFiles; ++i) {
+        if (tracked_used[i] != 0) ::unlink(tracked_names[i]);
+    }
+}
 
 std::string backup_folder() {
     const char* state = std::getenv("XDG_STATE_HOME");
@@ -302,28 +461,29 @@ bool replace_file(const char* path, std::span<const uint8_t> bytes) {
 }
 
 bool replace_file_pieces(const char* path, Pieces pieces) {
-    if (path == nullptr || *path == '\0') return false;
-    const std::optional<std::string> target = follow_links(path);
-    if (!target) return false;
-    struct stat before {};
-    if (::stat(target->c_str(), &before) != 0) {
-        if (errno != ENOENT) return false;
-        bool unused = false;
-        return replace_by_rename(*target, nullptr, pieces, unused);
+    PendingSave save[1];
+    return prepare(path, pieces, save[0]) && save_all(save);
+}
+
+bool replace_files(std::span<const FileToWrite> outputs) {
+    std::vector<PendingSave> saves(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (!prepare(outputs[i].path.c_str(), std::span(&outputs[i].bytes, 1), saves[i])) {
+            return false;
+        }
     }
-    if (S_ISDIR(before.st_mode)) return false;
-    if (!S_ISREG(before.st_mode)) return write_into_special(*target, pieces);
-    // A file the user may not write is not replaced behind their back.
-    if (::access(target->c_str(), W_OK) != 0) return false;
-    const std::string folder = folder_of(*target);
-    const bool folder_takes_files =
-        !injected_unwritable_folder && ::access(folder.c_str(), W_OK | X_OK) == 0;
-    if (before.st_nlink > 1 || !folder_takes_files) {
-        return write_into_file(*target, before, pieces);
+    // Two names for one file would have it written twice.
+    for (size_t i = 0; i < saves.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            if (saves[i].target == saves[j].target ||
+                (saves[i].existed && saves[j].existed &&
+                 saves[i].before.st_dev == saves[j].before.st_dev &&
+                 saves[i].before.st_ino == saves[j].before.st_ino)) {
+                return false;
+            }
+        }
     }
-    bool fallback = false;
-    if (replace_by_rename(*target, &before, pieces, fallback)) return true;
-    return fallback && write_into_file(*target, before, pieces);
+    return save_all(saves);
 }
 
 }  // namespace files

@@ -1,11 +1,13 @@
 // tools/fernleaf_sprite.cpp -- fernleaf-sprite: sprite files to PNG sheets with JSON and back,
 // PCX pictures to PNG and back. Any failure is one line on standard error and a non-zero status.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "files/file_io.h"
 #include "tools/sprite_tool/tool.h"
 
 namespace {
@@ -57,9 +59,20 @@ int dispatch(const std::string& command, const std::vector<std::string>& args) {
     fail_usage("unknown command \"" + command + "\" (see fernleaf-sprite --help)");
 }
 
-}  // namespace
+// Ended from outside in the middle of a save: no temporary file is left behind.
+extern "C" void on_stop_signal(int signal) {
+    files::remove_unfinished_files();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
 
-int main(int argc, char** argv) {
+void install_signal_handlers() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, on_stop_signal);
+    // A reader that went away is a write that fails (and says so), not a silent end.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int run(int argc, char** argv) {
     if (argc < 2) return report("no command given (see fernleaf-sprite --help)", 2);
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
@@ -72,9 +85,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
     try {
-        const int status = dispatch(command, args);
-        if (std::fflush(stdout) != 0) return report("cannot write to standard output", 1);
-        return status;
+        return dispatch(command, args);
     } catch (const sprite_tool::ToolError& e) {
         return report(e.message, e.status);
     } catch (const std::bad_alloc&) {
@@ -82,4 +93,16 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return report(e.what(), 1);
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    install_signal_handlers();
+    const int status = run(argc, argv);
+    // What could not be written to standard output (a full disk, a closed pipe) is a failure.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        return report("cannot write to standard output", 1);
+    }
+    return status;
 }

@@ -68,8 +68,14 @@ void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette, con
     if (json) {
         text = write_json(describe_sheet(sprite, layout, path_from_json(out, *json), durations));
     }
-    write_output(out, png);
-    if (json) write_output(*json, std::vector<uint8_t>(text.begin(), text.end()));
+    // The sheet and its description go together: a new sheet beside an old description would
+    // import into new pixels with old records.
+    std::vector<files::FileToWrite> outputs = {{out, png}};
+    if (json) {
+        outputs.push_back(
+            {*json, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())});
+    }
+    write_outputs(outputs);
 }
 
 void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
@@ -97,8 +103,13 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) fail("cannot make the folder " + dir);
-    for (const auto& [path, png] : outputs) write_output(path, png);
-    if (!json) return;
+    // Every frame and the description, or none of them.
+    std::vector<files::FileToWrite> files;
+    for (const auto& [path, png] : outputs) files.push_back({path, png});
+    if (!json) {
+        write_outputs(files);
+        return;
+    }
     Json meta = Json::object();
     meta["app"] = kToolName;
     meta["version"] = kToolVersion;
@@ -110,7 +121,8 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
     root["frames"] = std::move(frames);
     root["meta"] = std::move(meta);
     const std::string text = write_json(root);
-    write_output(*json, std::vector<uint8_t>(text.begin(), text.end()));
+    files.push_back({*json, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())});
+    write_outputs(files);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // tools/sprite_tool/sprite_io.cpp -- files in and out of the tool, and the sprite file through
 // the editor's own reader and writer.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
+#include <utility>
 
 #include "files/file_io.h"
 #include "files/sprite_file.h"
@@ -11,8 +16,37 @@
 namespace sprite_tool {
 namespace {
 
-// Far above any sprite file (99 frames of at most 65535 bytes) or PNG the tool makes.
+// Far above any PNG or JSON file the tool makes.
 constexpr size_t kMaxInputBytes = size_t{1} << 30;
+// The largest sprite file: the header and 99 frames of a record and 65535 pixels.
+constexpr size_t kMaxSpriteFileBytes =
+    files::kSpriteHeaderBytes +
+    size_t{sprite::kSlotCount} * (files::kFrameEntryHeadBytes + size_t{UINT16_MAX});
+
+// The files read so far (device and inode): none of them may be written over.
+std::vector<std::pair<dev_t, ino_t>> inputs_read;
+
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+// Refuses an output that is one of the files read (through any name): the output would
+// destroy what it is made from.
+void refuse_inputs_as_outputs(const std::vector<files::FileToWrite>& outputs) {
+    for (const files::FileToWrite& output : outputs) {
+        struct stat info {};
+        if (::stat(output.path.c_str(), &info) != 0) continue;
+        for (const auto& [dev, ino] : inputs_read) {
+            if (info.st_dev == dev && info.st_ino == ino) {
+                fail_usage(output.path + " is one of the input files; write to another name");
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -23,19 +57,51 @@ void fail_usage(std::string message) {
     throw ToolError{std::move(message), 2};
 }
 
-std::vector<uint8_t> read_input(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) fail(path + ": no such file");
-    if (std::filesystem::is_directory(path, ec)) fail(path + " is a directory, not a file");
-    std::optional<std::vector<uint8_t>> bytes =
-        files::read_whole_file(path.c_str(), kMaxInputBytes);
-    if (!bytes) fail("cannot read " + path);
-    if (bytes->size() >= kMaxInputBytes) fail(path + " is too large");
-    return std::move(*bytes);
+std::vector<uint8_t> read_input(const std::string& path, size_t limit) {
+    if (limit == 0) limit = kMaxInputBytes;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) fail(path + ": no such file");
+        fail("cannot read " + path + ": " + std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) fail(path + " is a directory, not a file");
+    // Opened without waiting, and only when it is a regular file: a named pipe would hang here.
+    const files::FileHandle file = files::open_regular_file(path.c_str());
+    if (!file) {
+        if (errno == EINVAL) fail(path + " is " + kind_of(info.st_mode) + ", not a file");
+        fail("cannot read " + path + ": " + std::strerror(errno));
+    }
+    // One byte more than a valid file can hold says that this one holds more.
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> chunk(1 << 16);
+    while (bytes.size() <= limit) {
+        const size_t want = std::min(chunk.size(), limit + 1 - bytes.size());
+        const ssize_t got = ::read(file.get(), chunk.data(), want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) fail("cannot read " + path + ": " + std::strerror(errno));
+        if (got == 0) break;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    if (bytes.size() > limit) fail(path + " is too large");
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) == 0) inputs_read.emplace_back(opened.st_dev, opened.st_ino);
+    return bytes;
 }
 
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
-    if (!files::replace_file(path.c_str(), bytes)) fail("cannot write " + path);
+    write_outputs({{path, bytes}});
+}
+
+void write_outputs(const std::vector<files::FileToWrite>& outputs) {
+    refuse_inputs_as_outputs(outputs);
+    if (files::replace_files(outputs)) return;
+    std::string names;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (i > 0) names += i + 1 == outputs.size() ? " and " : ", ";
+        names += outputs[i].path;
+    }
+    if (outputs.size() == 1) fail("cannot write " + names);
+    fail("cannot write " + names + " (none of them was changed)");
 }
 
 std::string frame_name(size_t index) {
@@ -45,7 +111,7 @@ std::string frame_name(size_t index) {
 }
 
 Sprite read_sprite_file(const std::string& path) {
-    const std::vector<uint8_t> bytes = read_input(path);
+    const std::vector<uint8_t> bytes = read_input(path, kMaxSpriteFileBytes);
     sprite::reset_frame_table();
     const int16_t decoded = files::decode_sprite(bytes);
     if (decoded == -1) fail("out of memory while reading " + path);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_io.h"
 #include "sprite/frame_table.h"
 
 namespace sprite_tool {
@@ -33,10 +34,15 @@ struct Sprite {
     std::vector<SpriteFrame> frames;
 };
 
-// The whole file; fails with a message naming it when it cannot be read.
-std::vector<uint8_t> read_input(const std::string& path);
+// The whole file, at most `limit` bytes (0: the largest PNG or JSON the tool takes); fails with a
+// message naming it when it cannot be read, is no regular file (never waiting on a named pipe)
+// or holds more.
+std::vector<uint8_t> read_input(const std::string& path, size_t limit = 0);
 // Writes through the safe replace: a complete file or none (an older one stays as it was).
+// Refuses to write over a file the command read.
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes);
+// The same for files that go together: all of them or none.
+void write_outputs(const std::vector<files::FileToWrite>& outputs);
 
 // Reads a sprite file through the editor's reader.
 Sprite read_sprite_file(const std::string& path);
