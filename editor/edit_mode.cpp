@@ -115,10 +115,10 @@ void draw_ghost(int slot) {
     const int top = anchor_y + r.ry;
     for (int j = 0; j < r.height; ++j) {
         const int y = top + j;
-        if (y < 0 || y > hw::kScreenHeight - 1) continue;
+        if (y < 0 || y > hw::kLastRow) continue;
         for (int i = 0; i < r.width; ++i) {
             const int x = left + i;
-            if (x < 0 || x > hw::kScreenWidth - 1 || ((x + y) & 1) != 0) continue;
+            if (x < 0 || x > hw::kLastColumn || ((x + y) & 1) != 0) continue;
             if (block[static_cast<size_t>(j) * static_cast<size_t>(r.width) + i] == 0) continue;
             canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = kOnionColor;
             gfx::work_roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = hw::Role::kOnionSkin;

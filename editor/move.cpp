@@ -3,6 +3,7 @@
 #include "editor/move.h"
 
 #include "hw/keyboard.h"
+#include "hw/video.h"
 
 namespace editor {
 
@@ -62,9 +63,9 @@ void speed_and_step_keys() {
 void move_by_arrows(const int16_t& guard_x, const int16_t& guard_y, const MoveTargets& targets) {
     // Each guard is read just before its own arrow: the guard may be one of the targets.
     one_arrow(hw::scan::kLeft, guard_x > 0, targets.x, -1);
-    one_arrow(hw::scan::kRight, guard_x < 319, targets.x, +1);
+    one_arrow(hw::scan::kRight, guard_x < hw::kLastColumn, targets.x, +1);
     one_arrow(hw::scan::kUp, guard_y > 0, targets.y, -1);
-    one_arrow(hw::scan::kDown, guard_y < 199, targets.y, +1);
+    one_arrow(hw::scan::kDown, guard_y < hw::kLastRow, targets.y, +1);
 }
 
 }  // namespace editor

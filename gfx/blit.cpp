@@ -76,11 +76,11 @@ void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t
 void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canvas& canvas,
                       const uint8_t* image, Role role) {
     if (image == nullptr) return;
-    // Sums in int: 319 - x and 199 - y cannot overflow there.
+    // Sums in int: kLastColumn - x and kLastRow - y cannot overflow there.
     const int sx1 = x < 0 ? -x : 0;
     const int sy1 = y < 0 ? -y : 0;
-    const int sx2 = std::min(width - 1, 319 - x);
-    const int sy2 = std::min(height - 1, 199 - y);
+    const int sx2 = std::min(width - 1, hw::kLastColumn - x);
+    const int sy2 = std::min(height - 1, hw::kLastRow - y);
     // A visible part ending at image column or row 0 is not drawn: so images narrower or lower
     // than 2 pixels never show, and neither does a single column at x = 319.
     if (sx1 >= width || sx2 <= 0 || sy1 >= height || sy2 <= 0) return;

@@ -26,8 +26,8 @@ void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colo
     const uint16_t ux2 = static_cast<uint16_t>(x + width - 1);
     const uint16_t uy2 = static_cast<uint16_t>(y + height - 1);
     if (ux >= 320 || uy >= 200 || ux2 < ux || uy2 < uy) return;
-    const uint32_t last_column = std::min<uint32_t>(ux2, 319);
-    const uint32_t last_row = std::min<uint32_t>(uy2, 199);
+    const uint32_t last_column = std::min<uint32_t>(ux2, hw::kLastColumn);
+    const uint32_t last_row = std::min<uint32_t>(uy2, hw::kLastRow);
     uint8_t* row = work_canvas->data() + uy * 320u;
     for (uint32_t j = uy; j <= last_row; ++j, row += 320) {
         std::memset(row + ux, color, last_column - ux + 1);
@@ -53,11 +53,11 @@ void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color, Ro
 void draw_crosshair(int16_t x, int16_t y, uint8_t color, Role role) {
     if (!work_canvas) return;
     Canvas& c = *work_canvas;
-    if (y >= 0 && y <= 199) {
+    if (y >= 0 && y <= hw::kLastRow) {
         for (int i = 0; i < 320; ++i) c[static_cast<size_t>(y * 320 + i)] = color;
         hw::mark_roles(work_roles, 0, y, 320, 1, role);
     }
-    if (x >= 0 && x <= 319) {
+    if (x >= 0 && x <= hw::kLastColumn) {
         for (int j = 0; j < 200; ++j) c[static_cast<size_t>(j * 320 + x)] = color;
         hw::mark_roles(work_roles, x, 0, 1, 200, role);
     }

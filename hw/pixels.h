@@ -10,6 +10,9 @@ namespace hw {
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr int kCanvasBytes = kScreenWidth * kScreenHeight;  // 64000
+// The screen's right and bottom edges: the last column and row.
+inline constexpr int kLastColumn = kScreenWidth - 1;  // 319
+inline constexpr int kLastRow = kScreenHeight - 1;    // 199
 
 // 320 x 200, row-major, pixel (x, y) at y * 320 + x, one palette index a byte.
 using Canvas = std::array<uint8_t, kCanvasBytes>;

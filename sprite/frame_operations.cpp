@@ -105,8 +105,8 @@ bool insert_frame_at_current() {
 bool clip_box(int ax, int ay, int bx, int by, Box& box) {
     box.x1 = std::max(std::min(ax, bx), 0);
     box.y1 = std::max(std::min(ay, by), 0);
-    box.x2 = std::min(std::max(ax, bx), hw::kScreenWidth - 1);
-    box.y2 = std::min(std::max(ay, by), hw::kScreenHeight - 1);
+    box.x2 = std::min(std::max(ax, bx), hw::kLastColumn);
+    box.y2 = std::min(std::max(ay, by), hw::kLastRow);
     return box.x1 <= box.x2 && box.y1 <= box.y2;
 }
 
