@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,6 +205,11 @@ TEST(HeadlessRunner, APictureAndASpriteFileAfterTheScriptAreLoadedAndShown) {
     picture_test::write_bytes(
         dir.file("pic.pcx"), picture_test::standard_pcx(320, 200, bands, picture_test::palette8()));
     picture_test::write_bytes(dir.file("hero.spr"), file_fixtures::sprite_file(6, 4, 200));
+    // (the picture as a PNG, as today's programs write them)
+    const std::string to_png = "'" FERNLEAF_SPRITE_TOOL "' pcx-to-png '" + dir.file("pic.pcx") +
+                               "' '" + dir.file("pic.png") + "'";
+    ASSERT_EQ(std::system(to_png.c_str()), 0);
+    std::filesystem::remove(dir.file("pic.pcx"));
     // When both are named after the script, which then answers L's message, looks at capture
     // mode, and at edit mode with the overlay off
     const std::string script = std::string(kPastIntro) +
@@ -212,7 +218,7 @@ TEST(HeadlessRunner, APictureAndASpriteFileAfterTheScriptAreLoadedAndShown) {
                                kAltX;
     headless_test::write_text_file(dir.file("script.txt"), script);
     const RunResult run =
-        run_runner(dir, "--trace trace.txt --shots . script.txt pic.pcx hero.spr");
+        run_runner(dir, "--trace trace.txt --shots . script.txt pic.png hero.spr");
     // Then the picture shows in capture mode, L's message and beep told of the sprite, and edit
     // mode shows its frame at the anchor (50, 50)
     EXPECT_EQ(run.status, 0) << run.err;
