@@ -24,6 +24,7 @@
 #include "hw/platform.h"
 #include "hw/view.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_x11_watch.h"
 #include "platform/stop_signals.h"
 
 namespace sdl {
@@ -154,6 +155,9 @@ void pump_events() {
             case SDL_QUIT:
                 stop_asked = true;
                 break;
+            case SDL_SYSWMEVENT:
+                note_window_system_event(event);
+                break;
             case SDL_WINDOWEVENT:
                 handle_window_event(event.window);
                 break;
@@ -182,6 +186,8 @@ void pump_events() {
         signal_seen = 0;
         stop_asked = true;
     }
+    // Destroyed by another program: the same end as closing it.
+    if (window_gone()) stop_asked = true;
 }
 
 void stop_if_asked() {
@@ -275,7 +281,9 @@ int platform_close() {
     SDL_StopTextInput();
     sdl::close_audio();
     sdl::close_display();
+    sdl::settle_window_errors();
     SDL_Quit();
+    sdl::stop_watching_window();
     return 0;
 }
 

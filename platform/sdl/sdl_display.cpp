@@ -11,6 +11,7 @@
 #include "hw/video.h"
 #include "hw/view.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_x11_watch.h"
 
 namespace sdl {
 
@@ -250,6 +251,7 @@ bool open_display(std::string& error) {
     shown_mode = hw::video_mode;
     redraw_wanted = true;
     refreshed_once = false;
+    watch_window(window);
     return true;
 }
 

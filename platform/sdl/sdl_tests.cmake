@@ -23,4 +23,11 @@ if(FERNLEAF_TESTS AND GTest_FOUND)
     FERNLEAF_WINDOW_EXE="$<TARGET_FILE:fernleaf-spriter>")
   add_dependencies(sdl_window_test fernleaf-spriter)
   gtest_discover_tests(sdl_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+  # The window ended from outside, under a virtual X server of its own (Xvfb, xdotool).
+  add_test(NAME WindowFromOutside.DestroyedOrSignalledEndsThroughTheShutdown
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/sdl/window_from_outside_test.sh
+      $<TARGET_FILE:fernleaf-spriter>)
+  set_tests_properties(WindowFromOutside.DestroyedOrSignalledEndsThroughTheShutdown
+    PROPERTIES TIMEOUT 180)
 endif()
