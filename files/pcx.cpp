@@ -118,12 +118,27 @@ void decode_indexed8(PcxStream& stream, const Layout& layout, hw::Canvas& canvas
         take_whole_rows(stream, rows, canvas);
         return;
     }
-    canvas.fill(0);
+    // Each row straight into its place on the canvas: what the fast take writes ahead lands in
+    // the rest of the row, which is cleared, or in the next row, which is written after it.
+    // Near the canvas's end, a row goes through a buffer.
     const size_t visible = static_cast<size_t>(std::min(layout.width, kWidth));
-    take_plane_rows(stream, layout, rows, visible,
-                    [&](int row, const std::array<const uint8_t*, 4>& plane) {
-                        std::memcpy(canvas.data() + row * kWidth, plane[0], visible);
-                    });
+    const uint64_t rest = static_cast<uint64_t>(layout.bytes_per_line) - visible;
+    std::array<uint8_t, kWidth + kPcxTakeSlack> last;
+    size_t filled = 0;  // canvas bytes that hold their final value
+    for (int row = 0; row < rows; ++row) {
+        uint8_t* out = canvas.data() + static_cast<size_t>(row) * kWidth;
+        const bool room = filled + visible + kPcxTakeSlack <= canvas.size();
+        const size_t got = pcx_take(stream, room ? out : last.data(), visible);
+        if (!room) std::memcpy(out, last.data(), got);
+        if (got < visible) {
+            filled += got;
+            break;
+        }
+        std::memset(out + visible, 0, kWidth - visible);
+        filled += kWidth;
+        if (pcx_skip(stream, rest) < rest) break;
+    }
+    std::memset(canvas.data() + filled, 0, canvas.size() - filled);
 }
 
 // Up to 16 colours: a pixel's index has one bit from each plane (plane 0 the lowest), or all

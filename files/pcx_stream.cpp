@@ -19,8 +19,8 @@ namespace files {
 namespace {
 
 constexpr size_t kChunk = 64;
-// The fast path reads up to 16 bytes past a chunk's last single byte.
-constexpr ptrdiff_t kChunkRead = kChunk + 16;
+// The fast path reads up to a chunk past where its last single byte may start.
+constexpr ptrdiff_t kChunkRead = 2 * kChunk;
 
 bool is_run(uint8_t b) {
     return (b & 0xC0) == 0xC0;
@@ -218,7 +218,8 @@ size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
             const size_t q = ahead != 0 ? static_cast<size_t>(std::countr_zero(ahead)) : kChunk;
             const size_t singles = q - p;
             std::memcpy(out + done, in + p, 16);
-            if (singles > 16) std::memcpy(out + done, in + p, singles);
+            // Fixed sizes, inlined: the destination has room and the chunk is followed by more.
+            if (singles > 16) std::memcpy(out + done, in + p, kChunk);
             if (done + singles >= count) {
                 s.in = in + p + (count - done);
                 return count;
@@ -231,7 +232,7 @@ size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
             const size_t n = in[q] & 0x3F;
             const uint8_t value = in[q + 1];
             splat16(out + done, value);
-            if (n > 16) std::memset(out + done, value, n);
+            if (n > 16) std::memset(out + done, value, kChunk);
             p = q + 2;
             if (done + n >= count) {
                 s.run_value = value;
