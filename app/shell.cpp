@@ -14,6 +14,7 @@
 #include "editor/edit_mode.h"
 #include "editor/open_file.h"
 #include "editor/prompts.h"
+#include "files/sprite_file.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/file_queue.h"
@@ -22,6 +23,7 @@
 #include "hw/sound.h"
 #include "hw/text.h"
 #include "hw/video.h"
+#include "hw/view.h"
 #include "intro/intro.h"
 #include "intro/intro_images.h"
 #include "sprite/frame_table.h"
@@ -44,9 +46,12 @@ void reset_program_state() {
     hw::reset_clock();
     hw::reset_video();
     hw::reset_text();
+    hw::reset_view();
     gfx::work_canvas.reset();
     gfx::background_canvas.reset();
+    gfx::work_roles.fill(hw::Role::kNone);
     sprite::reset_frame_table();
+    files::release_staging_blocks();
     intro::release_intro_images();
     editor::reset_prompts();
     editor::reset_capture_mode();

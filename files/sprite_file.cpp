@@ -331,4 +331,8 @@ int16_t load_sprite(const char* name) {
 #endif
 }
 
+void release_staging_blocks() {
+    for (std::vector<uint8_t>& block : staging) std::vector<uint8_t>().swap(block);
+}
+
 }  // namespace files

@@ -31,5 +31,7 @@ int16_t save_sprite(const char* name);
 // 0 loaded; -1 cannot open or read, or no memory for the frames; -2 not a sprite file (the
 // sprite in memory unchanged in both cases).
 int16_t load_sprite(const char* name);
+// Lets go of the blocks the last load kept for the next one (back to the state at program start).
+void release_staging_blocks();
 
 }  // namespace files

@@ -97,6 +97,7 @@ void set_tick_count(uint32_t value) {
 }
 
 void reset_clock() {
+    ticks_per_frame = 0;
     running = false;
     ticks_per_second = 0;
     base_us = 0;

@@ -29,7 +29,7 @@ uint64_t time_of_tick(uint32_t tick);
 
 // For tests: make tick_count() read `value` now (the count then goes on from there).
 void set_tick_count(uint32_t value);
-// Back to the state at program start: stopped, count 0, last_frame_tick 0.
+// Back to the state at program start: stopped, count 0, last_frame_tick 0, ticks_per_frame 0.
 void reset_clock();
 
 }  // namespace hw
