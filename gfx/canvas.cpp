@@ -17,7 +17,7 @@ hw::RolePlane* roles_of(const Canvas& canvas) {
 
 void fill_canvas(Canvas& canvas, uint8_t color) {
     canvas.fill(color);
-    if (hw::RolePlane* roles = roles_of(canvas)) roles->fill(Role::kNone);
+    if (hw::RolePlane* roles = roles_of(canvas)) hw::clear_roles(*roles);
 }
 
 void copy_canvas(Canvas& destination, const Canvas& source) {
@@ -28,7 +28,7 @@ void copy_canvas(Canvas& destination, const Canvas& source) {
     if (from != nullptr) {
         *to = *from;
     } else {
-        to->fill(Role::kNone);
+        hw::clear_roles(*to);
     }
 }
 

@@ -58,8 +58,10 @@ void draw_crosshair(int16_t x, int16_t y, uint8_t color, Role role) {
         hw::mark_roles(work_roles, 0, y, 320, 1, role);
     }
     if (x >= 0 && x <= hw::kLastColumn) {
-        for (int j = 0; j < 200; ++j) c[static_cast<size_t>(j * 320 + x)] = color;
-        hw::mark_roles(work_roles, x, 0, 1, 200, role);
+        for (int j = 0; j < 200; ++j) {
+            c[static_cast<size_t>(j * 320 + x)] = color;
+            work_roles[static_cast<size_t>(j * 320 + x)] = role;
+        }
     }
 }
 

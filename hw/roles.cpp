@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace hw {
 
 RolePlane screen_roles{};
+
+// Roles are bytes: memset, which std::fill does not use for an enum.
+void clear_roles(RolePlane& plane) {
+    std::memset(plane.data(), static_cast<int>(Role::kNone), plane.size());
+}
 
 void mark_roles(RolePlane& plane, int x, int y, int width, int height, Role role) {
     const int x1 = std::max(x, 0);
@@ -16,7 +22,12 @@ void mark_roles(RolePlane& plane, int x, int y, int width, int height, Role role
     if (x1 >= x2 || y1 >= y2) return;
     for (int row = y1; row < y2; ++row) {
         auto* line = plane.data() + static_cast<std::size_t>(row) * kScreenWidth;
-        std::fill(line + x1, line + x2, role);
+        // Cells of text and one-pixel lines are most of what is marked: plain stores there.
+        if (x2 - x1 >= 32) {
+            std::memset(line + x1, static_cast<int>(role), static_cast<std::size_t>(x2 - x1));
+        } else {
+            for (int x = x1; x < x2; ++x) line[x] = role;
+        }
     }
 }
 

@@ -32,6 +32,8 @@ extern RolePlane screen_roles;
 // Copies a whole canvas to display memory with the roles of its pixels.
 void copy_to_screen(const Canvas& source, const RolePlane& roles);
 
+// Sets the whole plane to kNone.
+void clear_roles(RolePlane& plane);
 // Marks the part of the width x height rectangle at (x, y) that lies on the plane.
 void mark_roles(RolePlane& plane, int x, int y, int width, int height, Role role);
 

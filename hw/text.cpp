@@ -91,6 +91,9 @@ constexpr std::array<GlyphRow, 256> make_glyph_rows() {
     return rows;
 }
 constexpr std::array<GlyphRow, 256> kGlyphRows = make_glyph_rows();
+constexpr std::array<Role, kCell> kTextCellRow = {Role::kText, Role::kText, Role::kText,
+                                                  Role::kText, Role::kText, Role::kText,
+                                                  Role::kText, Role::kText};
 
 void draw_glyph(uint8_t ch, int col, int row) {
     static constexpr uint8_t kBlank[kCell] = {};
@@ -100,8 +103,9 @@ void draw_glyph(uint8_t ch, int col, int row) {
     for (int y = 0; y < kCell; ++y) {
         uint8_t* line = screen.data() + static_cast<std::size_t>(top + y) * kScreenWidth + left;
         std::memcpy(line, kGlyphRows[glyph[y]].data(), kCell);
+        // The whole cell is the text overlay's, paper included.
+        std::memcpy(screen_roles.data() + (line - screen.data()), kTextCellRow.data(), kCell);
     }
-    mark_roles(screen_roles, left, top, kCell, kCell, Role::kText);
 }
 
 // The teletype: one byte at the cursor. A character past column 40 first wraps to the next row.

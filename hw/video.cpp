@@ -104,7 +104,7 @@ void set_video_mode(uint16_t mode) {
     // The BIOS mode switch clears display memory and reloads the DAC.
     video_mode = mode;
     screen.fill(0);
-    screen_roles.fill(Role::kNone);
+    clear_roles(screen_roles);
     dac = kDefaultPalette;
     move_text_cursor(1, 1);
     platform_video_mode(mode);
@@ -126,7 +126,7 @@ void wait_retrace() {
 
 void copy_to_screen(const Canvas& source) {
     screen = source;
-    screen_roles.fill(Role::kNone);
+    clear_roles(screen_roles);
     platform_presented();
 }
 
@@ -139,7 +139,7 @@ void copy_to_screen(const Canvas& source, const RolePlane& roles) {
 void reset_video() {
     video_mode = kTextMode;
     screen.fill(0);
-    screen_roles.fill(Role::kNone);
+    clear_roles(screen_roles);
     current_palette.fill(0);
     dac = kDefaultPalette;
 }
