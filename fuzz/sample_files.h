@@ -163,4 +163,24 @@ inline std::vector<uint8_t> make_raw_image(int16_t width, int16_t height, size_t
     return file;
 }
 
+// A 6 x 2 sheet of two frames side by side at scale 1 (3 x 2 and 2 x 2, a column of 0 between)
+// and the description the sprite tool reads with it.
+inline constexpr int kSampleSheetWidth = 6;
+inline constexpr int kSampleSheetHeight = 2;
+inline std::vector<uint8_t> sample_sheet_pixels() {
+    return {1, 2, 3, 0, 7, 8, 4, 5, 6, 0, 9, 10};
+}
+inline constexpr char kSampleSheetJson[] = R"({
+  "frames": [
+    {"frame": {"x": 0, "y": 0, "w": 3, "h": 2}, "rx": -1, "ry": 2, "width": 3, "height": 2,
+     "hitboxCorners": {"hx1": 0, "hy1": 0, "hx2": 2, "hy2": 1}, "empty": false,
+     "anchor": {"x": 1, "y": -2}, "rotated": false},
+    {"frame": {"x": 4, "y": 0, "w": 2, "h": 2}, "rx": 0, "ry": 0, "width": 2, "height": 2,
+     "hitboxCorners": {"hx1": 1, "hy1": 1, "hx2": 1, "hy2": 1}, "empty": false,
+     "sourceSize": {"w": 2, "h": 2}}
+  ],
+  "meta": {"scale": 1, "size": {"w": 6, "h": 2}, "frameCount": 2, "note": "\u00e9\n", "f": 1.5e3}
+}
+)";
+
 }  // namespace fuzz

@@ -142,6 +142,8 @@ TEST(SpriteToolJson, BrokenDescriptionsAreRefusedWithOneLineSayingWhere) {
         {"a member twice", "{\"a\": 1,\n \"a\": 2}", "line 2, column "},
         {"text after the value", "{\"frames\": [], \"meta\": {}} x", "line 1, column 28: "},
         {"nested past any sheet", std::string(70, '[') + std::string(70, ']'), "line 1, column "},
+        {"a number past any double", "{\"frames\": [1e999]}",
+         "line 1, column 19: a number too large"},
         {"wrong kind", "{\"frames\": \"x\", \"meta\": {}}",
          "the JSON: \"frames\" is a string, not an array"},
         {"scale not whole", "{\"meta\": {\"scale\": 1.5}, \"frames\": []}",

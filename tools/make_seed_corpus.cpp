@@ -125,6 +125,18 @@ void sprite_seeds(const fs::path& dir) {
     write(dir, "trailing_bytes.spr", extra);
 }
 
+void sheet_json_seeds(const fs::path& dir) {
+    const std::string json = fuzz::kSampleSheetJson;
+    write(dir, "two_frames.json", Bytes(json.begin(), json.end()));
+    const std::string empty_frame =
+        R"({"frames": [{"frame": {"x": 0, "y": 0, "w": 0, "h": 0}, "rx": 0, "ry": 0, "width": 0,)"
+        R"( "height": 0, "hitboxCorners": {"hx1": 0, "hy1": 0, "hx2": 0, "hy2": 0}, "empty": true}],)"
+        R"( "meta": {"scale": "1", "size": {"w": 6, "h": 2}}})";
+    write(dir, "empty_frame.json", Bytes(empty_frame.begin(), empty_frame.end()));
+    const std::string nested = std::string(60, '[') + "1" + std::string(60, ']');
+    write(dir, "nested.json", Bytes(nested.begin(), nested.end()));
+}
+
 void palette_seeds(const fs::path& dir) {
     write(dir, "palette.pal", fuzz::make_palette_file());
     write(dir, "three_bytes.pal", cut(fuzz::make_palette_file(), 3));
@@ -171,6 +183,7 @@ int main(int argc, char** argv) {
     palette_seeds(out / "palette_file");
     raw_seeds(out / "raw_image");
     editor_seeds(out / "editor");
+    sheet_json_seeds(out / "sheet_json");
     std::printf("make_seed_corpus: %d files in %s\n", written, out.c_str());
     return 0;
 }

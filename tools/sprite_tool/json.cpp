@@ -113,6 +113,10 @@ void write_value(std::string& out, const Json& v, int indent) {
                 char buf[32];
                 std::snprintf(buf, sizeof buf, "%.17g", number);
                 out += buf;
+                // A number with a fraction reads back as one: 5.0 stays 5.0, not the whole 5.
+                if (std::string_view(buf).find_first_of(".e") == std::string_view::npos) {
+                    out += ".0";
+                }
             } else {
                 out += "null";  // JSON has no infinities
             }
@@ -220,6 +224,11 @@ std::optional<Json> parse_json(std::string_view text, std::string& error) {
                        expected == std::string::npos ? std::string::npos : expected - last_read);
         }
         error = what;
+    } catch (const Json::out_of_range&) {
+        // 1e999: a number no double holds.
+        error = place(text, taken) + ": a number too large";
+    } catch (const Json::exception& e) {
+        error = place(text, taken) + ": " + e.what();
     }
     return std::nullopt;
 }
