@@ -36,7 +36,7 @@ std::vector<uint8_t> widen_palette(const uint8_t* palette6) {
 }
 
 std::vector<uint8_t> read_palette_for_sheet(const std::string& path) {
-    const std::vector<uint8_t> bytes = read_input(path);
+    const std::vector<uint8_t> bytes = read_input(path, kMaxPictureBytes);
     const std::string ext = lower_extension(path);
     hw::Palette palette{};
     bool as_palette_file = ext == ".pal";

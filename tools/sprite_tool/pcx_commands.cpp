@@ -57,7 +57,7 @@ int run_pcx_to_png(const std::vector<std::string>& args) {
     }
     expect_positional(parsed, 2, kPcxToPngUsage);
     const std::string& in = parsed.positional[0];
-    const std::vector<uint8_t> bytes = read_input(in);
+    const std::vector<uint8_t> bytes = read_input(in, kMaxPictureBytes);
     auto canvas = std::make_unique<hw::Canvas>();
     hw::Palette palette6{};
     if (bytes.size() < kPcxHeaderBytes + kPcxPaletteBytes ||

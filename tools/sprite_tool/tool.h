@@ -38,6 +38,8 @@ struct Sprite {
 // message naming it when it cannot be read, is no regular file (never waiting on a named pipe)
 // or holds more.
 std::vector<uint8_t> read_input(const std::string& path, size_t limit = 0);
+// What the editor reads of a picture or palette file at most; the tool takes no larger one.
+inline constexpr size_t kMaxPictureBytes = size_t{64} << 20;
 // Writes through the safe replace: a complete file or none (an older one stays as it was).
 // Refuses to write over a file the command read.
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes);
