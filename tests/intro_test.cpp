@@ -152,7 +152,11 @@ TEST_F(IntroTest, LeftImageBlinksAndRightImageStepsThroughItsFiveSlots) {
     for (int cycle = 0; cycle < 7; ++cycle) {
         for (int step = 0; step < 5; ++step) {
             wait_until(t0 + cycle * 630 + steps[step]);
-            names.push_back("c" + std::to_string(cycle) + "s" + std::to_string(step));
+            std::string name = "c";         // c<cycle>s<step>, built in place: GCC 12 warns falsely
+            name += std::to_string(cycle);  // at -O3 on "c" + a temporary string
+            name += 's';
+            name += std::to_string(step);
+            names.push_back(name);
             script += "shot " + names.back() + "\n";
         }
     }

@@ -2,6 +2,7 @@
 // raw image files built by hand, byte for byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -98,9 +99,11 @@ inline Bytes standard_pcx(int width, int height, const std::function<uint8_t(int
 
 inline Bytes raw_image(int width, int height, const Bytes& pixels) {
     Bytes out;
+    out.reserve(4 + pixels.size());
     put16(out, width);
     put16(out, height);
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    // One byte at a time: a range insert here draws GCC 12's false overread warning at -O3.
+    for (uint8_t pixel : pixels) out.push_back(pixel);
     return out;
 }
 
