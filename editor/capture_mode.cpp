@@ -9,6 +9,7 @@
 #include "editor/move.h"
 #include "editor/open_file.h"
 #include "editor/prompts.h"
+#include "editor/tick_end.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/keyboard.h"
@@ -172,11 +173,7 @@ int capture_tick() {
     editor::delete_frame();
     editor::insert_frame();
 
-    hw::wait_retrace();
-    if (gfx::work_canvas) gfx::present();
-    draw_frame_counter();
-    draw_status_line();
-    return kStayInMode;
+    return end_tick(draw_status_line);
 }
 
 void reset_capture_mode() {

@@ -11,6 +11,7 @@
 #include "editor/open_file.h"
 #include "editor/preview.h"
 #include "editor/prompts.h"
+#include "editor/tick_end.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/keyboard.h"
@@ -297,11 +298,7 @@ int edit_tick() {
     draw_current_frame();
     if (show_info == 1) draw_overlay();
 
-    hw::wait_retrace();
-    if (gfx::work_canvas) gfx::present();
-    draw_frame_counter();
-    draw_info_line();
-    return kStayInMode;
+    return end_tick(draw_info_line);
 }
 
 void enter_edit_mode() {

@@ -27,6 +27,17 @@ void print_frame_line() {
                    static_cast<int>(sprite::frame_count));
 }
 
+// Delete's and Insert's question over the frame line; on Y the change, with the error beep when
+// memory for it cannot be had, and the key's latch cleared.
+void ask_and_change(const char* question, uint8_t key, bool (*change)()) {
+    draw_frame_counter();
+    print_frame_line();
+    print_at(5, 13, question);
+    if (!confirm(true, key)) return;
+    if (!change()) error_beep();
+    key_pressed[key] = 0;
+}
+
 }  // namespace
 
 void add_frame() {
@@ -74,12 +85,7 @@ void delete_frame() {
         key_pressed[scan::kDelete] = 0;
         return;
     }
-    draw_frame_counter();
-    print_frame_line();
-    print_at(5, 13, "DELETE this Frame?(Y/N)");
-    if (!confirm(true, scan::kDelete)) return;
-    if (!sprite::delete_current_frame()) error_beep();
-    key_pressed[scan::kDelete] = 0;
+    ask_and_change("DELETE this Frame?(Y/N)", scan::kDelete, sprite::delete_current_frame);
 }
 
 void insert_frame() {
@@ -90,12 +96,7 @@ void insert_frame() {
         key_pressed[scan::kInsert] = 0;
         return;
     }
-    draw_frame_counter();
-    print_frame_line();
-    print_at(5, 13, "INSERT a New Frame?(Y/N)");
-    if (!confirm(true, scan::kInsert)) return;
-    if (!sprite::insert_frame_at_current()) error_beep();
-    key_pressed[scan::kInsert] = 0;
+    ask_and_change("INSERT a New Frame?(Y/N)", scan::kInsert, sprite::insert_frame_at_current);
 }
 
 }  // namespace editor

@@ -173,6 +173,13 @@ size_t take_pending(PcxStream& s, uint8_t* out, size_t count) {
     return n;
 }
 
+// The place of the first run byte at or after p in a chunk whose run bytes are the set bits of
+// `runs`; kChunk when there is none.
+inline size_t next_run(uint64_t runs, size_t p) {
+    const uint64_t ahead = p < kChunk ? runs & (~uint64_t{0} << p) : 0;
+    return ahead != 0 ? static_cast<size_t>(std::countr_zero(ahead)) : kChunk;
+}
+
 }  // namespace
 
 size_t pcx_take_exact(PcxStream& s, uint8_t* out, size_t count) {
@@ -214,8 +221,7 @@ size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
         // `in` starts a token; so does the first run byte at or after each token boundary p.
         size_t p = 0;
         for (;;) {
-            const uint64_t ahead = p < kChunk ? runs & (~uint64_t{0} << p) : 0;
-            const size_t q = ahead != 0 ? static_cast<size_t>(std::countr_zero(ahead)) : kChunk;
+            const size_t q = next_run(runs, p);
             const size_t singles = q - p;
             std::memcpy(out + done, in + p, 16);
             // Fixed sizes, inlined: the destination has room and the chunk is followed by more.
@@ -262,8 +268,7 @@ uint64_t pcx_skip(PcxStream& s, uint64_t count) {
         const uint64_t runs = run_bytes(in);
         size_t p = 0;
         for (;;) {
-            const uint64_t ahead = p < kChunk ? runs & (~uint64_t{0} << p) : 0;
-            const size_t q = ahead != 0 ? static_cast<size_t>(std::countr_zero(ahead)) : kChunk;
+            const size_t q = next_run(runs, p);
             const size_t singles = q - p;
             if (done + singles >= count) {
                 s.in = in + p + (count - done);
