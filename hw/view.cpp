@@ -2,6 +2,7 @@
 // the role plane says the interface drew.
 #include "hw/view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -73,11 +74,25 @@ void reset_view() {
 
 void compose_view(const Canvas& screen, const Palette& dac, const RolePlane& roles,
                   bool interface_on, ViewPicture& out) {
+    compose_view_area(screen, dac, roles, interface_on, 0, 0, kScreenWidth, kScreenHeight, out);
+}
+
+void compose_view_area(const Canvas& screen, const Palette& dac, const RolePlane& roles,
+                       bool interface_on, int x0, int y0, int x1, int y1, ViewPicture& out) {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, kScreenWidth);
+    y1 = std::min(y1, kScreenHeight);
     std::array<Rgb8, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = {widen6(dac[i * 3]), widen6(dac[i * 3 + 1]), widen6(dac[i * 3 + 2])};
     }
-    for (std::size_t i = 0; i < screen.size(); ++i) put(out, i, colours[screen[i]]);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
+            put(out, i, colours[screen[i]]);
+        }
+    }
     if (!interface_on) return;
 
     std::array<double, 256> lum{};
@@ -85,8 +100,8 @@ void compose_view(const Canvas& screen, const Palette& dac, const RolePlane& rol
     std::array<double, kRoleCount> threshold{};
     for (int r = 0; r < kRoleCount; ++r) threshold[r] = light_up_to(kRoleColours[r]);
 
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
             const auto pixel = static_cast<std::size_t>(y * kScreenWidth + x);
             const Role role = roles[pixel];
             if (role == Role::kNone) continue;

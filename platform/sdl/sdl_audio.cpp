@@ -16,6 +16,12 @@ std::atomic<uint16_t> tone_hz{0};
 
 SDL_AudioDeviceID device = 0;
 bool audio_subsystem_open = false;
+// The device is opened at a tone and closed after this long in silence: an open device's thread
+// wakes every buffer (about 190 times a second) even to play silence.
+constexpr uint64_t kSilenceBeforeCloseUs = 3'000'000;
+uint64_t silent_since_us = 0;
+// No device could be opened: the program runs silent rather than trying at every tone.
+bool device_unavailable = false;
 
 // State of the audio thread only.
 struct Oscillator {
@@ -59,13 +65,18 @@ void fill_audio(void* /*userdata*/, Uint8* stream, int length) {
     }
 }
 
-}  // namespace
-
-void open_audio() {
-    tone_hz.store(0);
+void open_device() {
+    // Sound starts only when the program first makes one, so that it costs the start-up
+    // nothing. Sound libraries write their own complaints while SDL probes for a device it may
+    // not find; without one the program runs silent.
+    const int saved_stderr = silence_stderr();
+    if (!audio_subsystem_open) audio_subsystem_open = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!audio_subsystem_open) {
+        restore_stderr(saved_stderr);
+        device_unavailable = true;
+        return;
+    }
     oscillator = Oscillator{};
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    audio_subsystem_open = true;
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -75,16 +86,39 @@ void open_audio() {
     want.callback = fill_audio;
     SDL_AudioSpec have{};
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device == 0) return;
+    restore_stderr(saved_stderr);
+    if (device == 0) {
+        device_unavailable = true;
+        return;
+    }
     oscillator.rate = have.freq > 0 ? have.freq : 48000.0;
     SDL_PauseAudioDevice(device, 0);
 }
 
-void close_audio() {
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
+void close_device() {
+    if (device == 0) return;
+    SDL_CloseAudioDevice(device);
+    device = 0;
+}
+
+}  // namespace
+
+void open_audio() {
+    tone_hz.store(0);
+    device_unavailable = false;
+}
+
+void idle_audio(uint64_t now_us) {
+    if (device == 0) return;
+    if (tone_hz.load(std::memory_order_relaxed) != 0) {
+        silent_since_us = now_us;
+    } else if (now_us - silent_since_us >= kSilenceBeforeCloseUs) {
+        close_device();
     }
+}
+
+void close_audio() {
+    close_device();
     if (audio_subsystem_open) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audio_subsystem_open = false;
@@ -98,6 +132,10 @@ namespace hw {
 
 void platform_tone(uint16_t hz) {
     sdl::tone_hz.store(hz, std::memory_order_relaxed);
+    if (hz == 0 || sdl::device_unavailable) return;
+    // Opened before the caller times the tone, so a beep keeps its length.
+    if (sdl::device == 0) sdl::open_device();
+    sdl::silent_since_us = platform_now_us();
 }
 
 }  // namespace hw

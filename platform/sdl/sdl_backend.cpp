@@ -34,9 +34,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The longest single wait of the idle hook, so that signals, a closed window and pending redraws
-// are seen soon even when nothing else happens.
-constexpr uint64_t kMaxSleepUs = 10'000;
-constexpr int kEventWaitMs = 10;
+// are seen within a frame or so even when nothing else happens. Each wake costs the processor,
+// so it is no shorter than it needs to be.
+constexpr uint64_t kMaxSleepUs = 50'000;
+constexpr int kEventWaitMs = 50;
 
 constexpr const char* kHelp =
     "Usage: fernleaf-spriter [OPTIONS] [FILE...]\n"
@@ -89,6 +90,8 @@ void restore_signal_handlers() {
     sigaction(SIGPIPE, &saved_sigpipe, nullptr);
 }
 
+}  // namespace
+
 // Display and sound libraries write their own complaints to standard error while SDL probes for a
 // device it may not find; the one line the program prints says what went wrong instead.
 int silence_stderr() {
@@ -105,6 +108,8 @@ void restore_stderr(int saved) {
     dup2(saved, STDERR_FILENO);
     close(saved);
 }
+
+namespace {
 
 // SDL falls back to drivers that show nothing when no display can be reached; a window nobody
 // sees is no window, unless SDL_VIDEODRIVER asked for one of them.
@@ -196,7 +201,7 @@ void stop_if_asked() {
     throw hw::ProgramStop{0, true};
 }
 
-// Gives up the processor until `wake_at_us` or for at most 10 ms. Sleeps to the microsecond on
+// Gives up the processor until `wake_at_us` or for at most 50 ms. Sleeps to the microsecond on
 // the steady clock: a whole-millisecond delay would make the frame clock's waits late.
 void give_up_processor(uint64_t wake_at_us) {
     if (wake_at_us == hw::kNoWake) {
@@ -254,7 +259,8 @@ int platform_open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     const int saved_stderr = sdl::silence_stderr();
-    const int init_status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    // No SDL timers are used, so no timer thread is started.
+    const int init_status = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     sdl::restore_stderr(saved_stderr);
     if (init_status != 0) return sdl::cannot_open(SDL_GetError());
     if (sdl::invisible_driver(SDL_GetCurrentVideoDriver())) {
@@ -262,9 +268,7 @@ int platform_open() {
     }
     std::string error;
     if (!sdl::open_display(error)) return sdl::cannot_open(error.c_str());
-    const int saved_stderr_audio = sdl::silence_stderr();
     sdl::open_audio();
-    sdl::restore_stderr(saved_stderr_audio);
     SDL_StartTextInput();
     sdl::install_signal_handlers();
     sdl::pending_events.reserve(256);
@@ -296,9 +300,12 @@ uint64_t platform_now_us() {
 void platform_idle(uint64_t wake_at_us) {
     if (!sdl::opened) return;
     sdl::pump_events();
-    sdl::refresh_display(platform_now_us());
+    const uint64_t now = platform_now_us();
+    // A change held back by the 70 Hz limit is drawn as soon as the limit allows.
+    const uint64_t redraw_at = sdl::refresh_display(now);
+    sdl::idle_audio(now);
     sdl::stop_if_asked();
-    sdl::give_up_processor(wake_at_us);
+    sdl::give_up_processor(std::min(wake_at_us, redraw_at));
     // What arrived during the wait reaches the program now rather than a pass later.
     sdl::pump_events();
     sdl::stop_if_asked();

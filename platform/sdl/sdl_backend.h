@@ -5,15 +5,20 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Window;
+
 namespace sdl {
 
 // Opens the window and its renderer. false with `error` set when there is no display.
 bool open_display(std::string& error);
 // Closes the window (nothing happens when none is open).
 void close_display();
+// The open window, or null.
+SDL_Window* display_window();
 // Shows display memory through the DAC when either (or the video mode) changed since the last
 // refresh or the window asked for a redraw; at most 70 times a second, as mode 0x13 refreshes.
-void refresh_display(uint64_t now_us);
+// Returns when a change held back by that limit may be shown, or hw::kNoWake.
+uint64_t refresh_display(uint64_t now_us);
 // The window was exposed or resized: draw it again at the next refresh.
 void request_redraw();
 // The renderer lost its textures (device reset): make them again and redraw.
@@ -21,9 +26,16 @@ void reset_textures();
 // Between a window and desktop fullscreen.
 void toggle_fullscreen();
 
-// Opens an audio device for the tone; without one the program runs silent.
+// Makes sound ready for the tone; the audio device itself opens at the first tone.
 void open_audio();
+// Closes the device once it has played only silence for a while.
+void idle_audio(uint64_t now_us);
 // Closes the audio device, if one is open.
 void close_audio();
+
+// Sends standard error to /dev/null until restore_stderr() (display and sound libraries print
+// their own complaints while SDL probes for devices); returns what restore_stderr() takes.
+int silence_stderr();
+void restore_stderr(int saved);
 
 }  // namespace sdl

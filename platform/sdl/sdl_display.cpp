@@ -6,10 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
+#include "hw/platform.h"
 #include "hw/roles.h"
 #include "hw/video.h"
 #include "hw/view.h"
+#include "platform/sdl/changed_areas.h"
+#include "platform/sdl/gpu_probe.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_x11_watch.h"
 
@@ -37,11 +42,23 @@ SDL_Texture* upscaled_texture = nullptr;
 int upscaled_width = 0;
 int upscaled_height = 0;
 bool targets_supported = false;
-// Drawn in one nearest-neighbour pass by SDL's own software renderer: chosen where the only GL
-// is a software rasteriser, whose two smooth passes cost about 20 ms of processor a redraw.
-bool single_pass = false;
+// Drawn into the window's surface by our own scaler, with no renderer (and no OpenGL) at all.
+bool surface_path = false;
 int max_texture_width = kMaxUpscaledSide;
 int max_texture_height = kMaxUpscaledSide;
+
+// The surface path's state: the colours shown and those to show, one a pixel of display memory,
+// the scaler, and the taps for the picture's size in the window.
+std::vector<uint32_t> shown_colours;
+std::vector<uint32_t> next_colours;
+PictureScaler scaler;
+std::vector<ScaleTap> x_taps;
+std::vector<ScaleTap> y_taps;
+SDL_Rect drawn_rect{};
+int drawn_surface_width = 0;
+int drawn_surface_height = 0;
+// The whole window is black (text mode, or a black screen, shown last).
+bool window_black = false;
 
 // What the window shows now.
 hw::Canvas shown_screen{};
@@ -83,11 +100,8 @@ bool create_frame_texture() {
     return true;
 }
 
-// The largest 4:3 rectangle centred in the renderer's output.
-SDL_Rect picture_rect() {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
+// The largest 4:3 rectangle centred in an output of `width` x `height`.
+SDL_Rect picture_rect(int width, int height) {
     SDL_Rect rect{0, 0, width, height};
     if (width * 3 > height * 4) {
         rect.w = height * 4 / 3;
@@ -97,6 +111,14 @@ SDL_Rect picture_rect() {
     rect.x = (width - rect.w) / 2;
     rect.y = (height - rect.h) / 2;
     return rect;
+}
+
+// The same in the renderer's output.
+SDL_Rect picture_rect() {
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    return picture_rect(width, height);
 }
 
 // Makes the intermediate texture fit a picture of `rect`'s size: each side the smallest whole
@@ -146,14 +168,13 @@ void upload_frame() {
     SDL_UnlockTexture(frame_texture);
 }
 
-void draw() {
+void draw_renderer() {
     const SDL_Rect rect = picture_rect();
     const bool graphics = shown_mode == hw::kGraphicsMode && frame_texture != nullptr;
     bool upscaled = false;
     if (graphics) {
         upload_frame();
-        if (!single_pass && fit_upscaled(rect) &&
-            SDL_SetRenderTarget(renderer, upscaled_texture) == 0) {
+        if (fit_upscaled(rect) && SDL_SetRenderTarget(renderer, upscaled_texture) == 0) {
             SDL_RenderCopy(renderer, frame_texture, nullptr, nullptr);
             upscaled = true;
         }
@@ -172,6 +193,142 @@ void draw() {
         SDL_RenderCopy(renderer, upscaled ? upscaled_texture : frame_texture, nullptr, &rect);
     }
     SDL_RenderPresent(renderer);
+}
+
+// One pixel of the composed view in the surface's format.
+uint32_t surface_pixel(const SDL_PixelFormat& f, const uint8_t* rgb) {
+    return (static_cast<uint32_t>(rgb[0] >> f.Rloss) << f.Rshift) |
+           (static_cast<uint32_t>(rgb[1] >> f.Gloss) << f.Gshift) |
+           (static_cast<uint32_t>(rgb[2] >> f.Bloss) << f.Bshift);
+}
+
+// The whole view into `next_colours`, in the surface's pixel format.
+void compose_colours(const SDL_PixelFormat& format) {
+    hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
+    for (size_t i = 0; i < next_colours.size(); ++i) {
+        next_colours[i] = surface_pixel(format, view.data() + i * 3);
+    }
+}
+
+// The view of `area` only, straight into `shown_colours`.
+void compose_area(const SDL_PixelFormat& format, const Area& area) {
+    hw::compose_view_area(shown_screen, shown_dac, shown_roles, shown_interface_colours, area.x0,
+                          area.y0, area.x1, area.y1, view);
+    for (int y = area.y0; y < area.y1; ++y) {
+        for (int x = area.x0; x < area.x1; ++x) {
+            const auto i = static_cast<size_t>(y) * hw::kScreenWidth + static_cast<size_t>(x);
+            shown_colours[i] = surface_pixel(format, view.data() + i * 3);
+        }
+    }
+}
+
+// Draws into the window's surface: everything when `full`, otherwise only the parts whose
+// colours changed since the last draw, and sends the screen just those parts. `pixel_changes`,
+// when given, are the areas of display memory that changed while the DAC did not. false when it
+// drew no picture (text mode, or a black screen on a window that is black already).
+bool draw_surface(bool full, const std::vector<Area>* pixel_changes) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
+        redraw_wanted = true;  // tried again at the next idle point
+        return false;
+    }
+    if (surface->w != drawn_surface_width || surface->h != drawn_surface_height) {
+        full = true;
+        window_black = false;
+    }
+    constexpr uint8_t kBlack[3] = {0, 0, 0};
+    const uint32_t black = surface_pixel(*surface->format, kBlack);
+    const bool graphics = shown_mode == hw::kGraphicsMode;
+    if (!graphics) {
+        // Text mode: the window stays black until it closes.
+        if (full && !window_black) {
+            SDL_FillRect(surface, nullptr, black);
+            SDL_UpdateWindowSurface(window);
+            drawn_surface_width = surface->w;
+            drawn_surface_height = surface->h;
+            window_black = true;
+        }
+        shown_colours.clear();
+        return false;
+    }
+    const SDL_Rect rect = picture_rect(surface->w, surface->h);
+    if (rect.w <= 0 || rect.h <= 0) return false;
+    if (rect.w != drawn_rect.w || rect.h != drawn_rect.h) {
+        x_taps = scale_taps(hw::kScreenWidth, rect.w);
+        y_taps = scale_taps(hw::kScreenHeight, rect.h);
+        full = true;
+    }
+    if (rect.x != drawn_rect.x || rect.y != drawn_rect.y) full = true;
+    if (shown_colours.size() != next_colours.size()) full = true;
+    std::vector<Area> changes;
+    if (!full && pixel_changes != nullptr) {
+        // Only pixels changed: only they need their colours looked up.
+        changes = *pixel_changes;
+        for (const Area& area : changes) compose_area(*surface->format, area);
+    } else {
+        compose_colours(*surface->format);
+        if (window_black && std::all_of(next_colours.begin(), next_colours.end(),
+                                        [&](uint32_t c) { return c == black; })) {
+            return false;
+        }
+        if (!full) {
+            changes = changed_areas(shown_colours.data(), next_colours.data(), hw::kScreenWidth,
+                                    hw::kScreenHeight);
+        }
+        shown_colours.swap(next_colours);
+        next_colours.resize(shown_colours.size());
+    }
+    window_black = false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        redraw_wanted = true;
+        return false;
+    }
+    auto* origin = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
+    std::vector<SDL_Rect> sent;
+    if (full) {
+        // The borders beside a letterboxed picture are black.
+        SDL_FillRect(surface, nullptr, black);
+        scaler.scale(shown_colours.data(), hw::kScreenWidth, x_taps, y_taps, {0, 0, rect.w, rect.h},
+                     origin, surface->pitch);
+    } else {
+        for (const Area& changed : changes) {
+            const Area area = output_area(changed, x_taps, y_taps);
+            if (area.x1 <= area.x0 || area.y1 <= area.y0) continue;
+            scaler.scale(shown_colours.data(), hw::kScreenWidth, x_taps, y_taps, area, origin,
+                         surface->pitch);
+            sent.push_back(
+                {rect.x + area.x0, rect.y + area.y0, area.x1 - area.x0, area.y1 - area.y0});
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (full) {
+        SDL_UpdateWindowSurface(window);
+    } else if (!sent.empty()) {
+        SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
+    }
+    drawn_rect = rect;
+    drawn_surface_width = surface->w;
+    drawn_surface_height = surface->h;
+    return true;
+}
+
+// Switches to drawing into the window's surface, which must reach the screen without an OpenGL
+// texture in between. false when the surface has no 32-bit pixels for the scaler.
+bool open_surface_path() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || surface->format->BytesPerPixel != 4 ||
+        SDL_ISPIXELFORMAT_INDEXED(surface->format->format)) {
+        return false;
+    }
+    surface_path = true;
+    shown_colours.clear();
+    next_colours.assign(static_cast<size_t>(hw::kCanvasBytes), 0);
+    drawn_rect = SDL_Rect{};
+    drawn_surface_width = 0;
+    drawn_surface_height = 0;
+    window_black = false;
+    return true;
 }
 
 // True when the renderer draws with OpenGL that a software rasteriser runs (as on a machine or
@@ -202,7 +359,18 @@ bool open_display(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, kAspectWidth, kAspectHeight);
-    single_pass = false;
+    surface_path = false;
+    shown_mode = hw::video_mode;
+    redraw_wanted = true;
+    refreshed_once = false;
+    // A user's own choice of renderer stands.
+    const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    // Without a graphics processor, OpenGL is never loaded: its software rasteriser would cost
+    // far more memory, threads and start-up time than drawing on the processor ourselves.
+    if (!driver_chosen && !gpu_present() && open_surface_path()) {
+        watch_window(window);
+        return true;
+    }
     // No vsync: a present must not hold up the frame clock's waits.
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer == nullptr) {
@@ -211,15 +379,16 @@ bool open_display(std::string& error) {
         return false;
     }
     SDL_RendererInfo info{};
-    // A user's own choice of renderer stands.
-    const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     if (!driver_chosen && SDL_GetRendererInfo(renderer, &info) == 0 && gl_is_software(info)) {
-        // A window has one renderer at a time; and its surface must reach the screen without
-        // a GL renderer of its own, or the software rasteriser would be back.
+        // A graphics processor that the window's OpenGL does not use (a virtual display, say):
+        // a window has one renderer at a time, so this one goes before the surface is taken.
         SDL_DestroyRenderer(renderer);
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        renderer = nullptr;
+        if (open_surface_path()) {
+            watch_window(window);
+            return true;
+        }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        single_pass = renderer != nullptr;
         if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
         if (renderer == nullptr) {
             error = SDL_GetError();
@@ -248,9 +417,6 @@ bool open_display(std::string& error) {
         close_display();
         return false;
     }
-    shown_mode = hw::video_mode;
-    redraw_wanted = true;
-    refreshed_once = false;
     watch_window(window);
     return true;
 }
@@ -263,34 +429,82 @@ void close_display() {
     renderer = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
+    surface_path = false;
+    shown_colours = {};
+    next_colours = {};
 }
 
-void refresh_display(uint64_t now_us) {
-    if (renderer == nullptr) return;
+SDL_Window* display_window() {
+    return window;
+}
+
+uint64_t refresh_display(uint64_t now_us) {
+    if (renderer == nullptr && !surface_path) return hw::kNoWake;
     const bool changed =
         redraw_wanted || shown_mode != hw::video_mode ||
         std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
         std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0 ||
         shown_interface_colours != hw::interface_colours ||
         std::memcmp(shown_roles.data(), hw::screen_roles.data(), shown_roles.size()) != 0;
-    if (!changed) return;
-    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return;
+    if (!changed) return hw::kNoWake;
+    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
+        return last_refresh_us + kRefreshPeriodUs;
+    }
+    const bool full = redraw_wanted || shown_mode != hw::video_mode;
+    // Where the DAC and the choice of colours stayed, only the pixels that changed (and, with the
+    // interface colours, their neighbours) can look different.
+    std::vector<Area> pixel_changes;
+    const bool pixels_only = surface_path && !full &&
+                             shown_interface_colours == hw::interface_colours &&
+                             std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) == 0;
+    if (pixels_only) {
+        pixel_changes = changed_areas(shown_screen.data(), hw::screen.data(), hw::kScreenWidth,
+                                      hw::kScreenHeight);
+        const auto role_changes =
+            changed_areas(reinterpret_cast<const uint8_t*>(shown_roles.data()),
+                          reinterpret_cast<const uint8_t*>(hw::screen_roles.data()),
+                          hw::kScreenWidth, hw::kScreenHeight);
+        pixel_changes.insert(pixel_changes.end(), role_changes.begin(), role_changes.end());
+        if (hw::interface_colours) {
+            for (Area& area : pixel_changes) {
+                area = {std::max(area.x0 - 1, 0), std::max(area.y0 - 1, 0),
+                        std::min(area.x1 + 1, hw::kScreenWidth),
+                        std::min(area.y1 + 1, hw::kScreenHeight)};
+            }
+        }
+    }
     shown_screen = hw::screen;
     shown_dac = hw::dac;
     shown_roles = hw::screen_roles;
     shown_interface_colours = hw::interface_colours;
     shown_mode = hw::video_mode;
     redraw_wanted = false;
-    refreshed_once = true;
-    last_refresh_us = now_us;
-    draw();
+    bool drawn = true;
+    if (surface_path) {
+        drawn = draw_surface(full, pixels_only ? &pixel_changes : nullptr);
+    } else {
+        draw_renderer();
+    }
+    // Only a picture drawn counts towards the limit: a black window that stays black does not
+    // hold back the first picture after it.
+    if (drawn) {
+        refreshed_once = true;
+        last_refresh_us = now_us;
+    }
+    return hw::kNoWake;
 }
 
 void request_redraw() {
     redraw_wanted = true;
+    // What the window showed is gone, black or not.
+    window_black = false;
 }
 
 void reset_textures() {
+    if (surface_path) {
+        request_redraw();
+        return;
+    }
     if (renderer == nullptr || pixel_format == nullptr) return;
     destroy_textures();
     create_frame_texture();
@@ -303,7 +517,7 @@ void toggle_fullscreen() {
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     // The keyboard-only editor has no use for the mouse pointer over a full screen.
     SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
-    redraw_wanted = true;
+    request_redraw();
 }
 
 }  // namespace sdl

@@ -1,6 +1,6 @@
-# platform/sdl/sdl_tests.cmake -- the SDL backend's tests: key translation, and the window
-# executable's command line and drops on SDL's dummy video driver. None needs a display, so CI
-# runs them wherever the window executable builds.
+# platform/sdl/sdl_tests.cmake -- the SDL backend's tests: key translation, picture scaling, the
+# window's drawing, and the window executable's command line and drops on SDL's dummy video
+# driver. None needs a display, so CI runs them wherever the window executable builds.
 if(FERNLEAF_TESTS AND GTest_FOUND)
   add_executable(sdl_keys_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_keys_test.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/hw/key_names.cpp)
@@ -30,4 +30,15 @@ if(FERNLEAF_TESTS AND GTest_FOUND)
       $<TARGET_FILE:fernleaf-spriter>)
   set_tests_properties(WindowFromOutside.DestroyedOrSignalledEndsThroughTheShutdown
     PROPERTIES TIMEOUT 180)
+
+  add_executable(picture_scaler_test ${CMAKE_SOURCE_DIR}/tests/sdl/picture_scaler_test.cpp
+    ${CMAKE_SOURCE_DIR}/platform/sdl/picture_scaler.cpp
+    ${CMAKE_SOURCE_DIR}/platform/sdl/changed_areas.cpp)
+  target_include_directories(picture_scaler_test PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(picture_scaler_test PRIVATE GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(picture_scaler_test DISCOVERY_TIMEOUT 60)
+  add_executable(sdl_display_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_display_test.cpp)
+  target_link_libraries(sdl_display_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
+    GTest::gtest_main)
+  gtest_discover_tests(sdl_display_test DISCOVERY_TIMEOUT 60)
 endif()
