@@ -66,8 +66,16 @@ bool load_corpus(const std::filesystem::path& folder) {
     return !error && !pictures().empty();
 }
 
+// "photo.im" and "odd-317x197.im" are at most the screen's size; "photo-640x480.im" is larger.
 bool screen_sized(const std::string& name) {
-    return name.find('x') == std::string::npos || name.starts_with("odd-");
+    int width = 0;
+    int height = 0;
+    const size_t dash = name.find('-');
+    if (dash == std::string::npos ||
+        std::sscanf(name.c_str() + dash + 1, "%dx%d", &width, &height) != 2) {
+        return true;
+    }
+    return width <= hw::kScreenWidth && height <= hw::kScreenHeight;
 }
 
 void pcx_ours(benchmark::State& state, const Bytes* bytes) {
