@@ -91,7 +91,8 @@ PictureHeader read_picture_header(std::span<const uint8_t> b) {
             h.width = le16(b, 18);
             h.height = le16(b, 20);
         } else if (b.size() >= 26) {
-            h.width = static_cast<int32_t>(le32(b, 18));
+            // A negative width is no picture: read without sign, it is far too wide to open.
+            h.width = le32(b, 18);
             // A negative height is a picture stored top row first.
             const auto height = static_cast<int32_t>(le32(b, 22));
             h.height = height < 0 ? -int64_t{height} : height;

@@ -355,6 +355,8 @@ TEST(PictureRecognition, KindsComeFromTheBytesAndOversizedPicturesAreRefused) {
     tall[22] = 0x01;  // height 16385
     tall[23] = 0x40;
     tall[24] = 0;
+    Bytes negative = bmp;
+    for (int i = 18; i < 22; ++i) negative[static_cast<size_t>(i)] = 0xFF;  // width -1
     struct Case {
         const char* what;
         Bytes bytes;
@@ -364,6 +366,7 @@ TEST(PictureRecognition, KindsComeFromTheBytesAndOversizedPicturesAreRefused) {
         {"GIF named .bmp", picture_test::read_bytes(dir.file("a.bmp")), true},
         {"8-bit BMP", bmp, true},
         {"BMP 16385 high", tall, false},
+        {"BMP -1 wide", negative, false},
         {"text", Bytes{'h', 'i', '\n'}, false},
         {"empty", Bytes{}, false},
     };

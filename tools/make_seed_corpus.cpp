@@ -1,6 +1,7 @@
 // tools/make_seed_corpus.cpp -- writes the fuzz targets' seed corpora: valid files of each kind
 // and a handful of odd ones, one folder per target.
-//   make_seed_corpus OUT_DIR   ->  OUT_DIR/{sprite_file,pcx,palette_file,raw_image,editor}/...
+//   make_seed_corpus OUT_DIR   ->  OUT_DIR/{sprite_file,pcx,palette_file,raw_image,
+//                                  picture_colours,editor}/...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -155,6 +156,33 @@ void raw_seeds(const fs::path& dir) {
     write(dir, "header_only.tvn", cut(fuzz::make_raw_image(5, 5, 0), 3));
 }
 
+// Kind (0 palette, 1 RGB, 2 RGBA), width and height, transparent index, then colours and pixels.
+Bytes picture_seed(int kind, int width, int height, int transparent, int colours, int seed) {
+    Bytes b = {static_cast<uint8_t>(kind),        static_cast<uint8_t>(width),
+               static_cast<uint8_t>(width >> 8),  static_cast<uint8_t>(height),
+               static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(transparent)};
+    if (kind == 0) {
+        b.push_back(static_cast<uint8_t>(colours));
+        for (int i = 0; i < colours * 3; ++i) b.push_back(static_cast<uint8_t>(i * 37 + seed));
+    }
+    const int channels = kind == 0 ? 1 : kind == 1 ? 3 : 4;
+    for (int i = 0; i < width * height * channels; ++i) {
+        b.push_back(static_cast<uint8_t>((i * 101 + seed) % (kind == 0 ? colours + 1 : 256)));
+    }
+    return b;
+}
+
+void picture_seeds(const fs::path& dir) {
+    write(dir, "palette_16x8_t7", picture_seed(0, 16, 8, 7, 16, 1));
+    write(dir, "palette_4x4", picture_seed(0, 4, 4, 255, 200, 2));
+    write(dir, "rgb_12x10", picture_seed(1, 12, 10, 255, 0, 3));
+    write(dir, "rgba_9x9", picture_seed(2, 9, 9, 255, 0, 4));
+    write(dir, "rgb_many_40x30", picture_seed(1, 40, 30, 255, 0, 5));
+    write(dir, "png_head",
+          Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,   0, 0, 13, 'I', 'H', 'D',
+                'R',  0,   0,   1,   0,    0,    0,    0,    200, 8, 3, 0,  0,   0});
+}
+
 // The editor target reads each byte as a choice of the key stream; a few streams to start from.
 void editor_seeds(const fs::path& dir) {
     Bytes counting;
@@ -182,6 +210,7 @@ int main(int argc, char** argv) {
     sprite_seeds(out / "sprite_file");
     palette_seeds(out / "palette_file");
     raw_seeds(out / "raw_image");
+    picture_seeds(out / "picture_colours");
     editor_seeds(out / "editor");
     sheet_json_seeds(out / "sheet_json");
     std::printf("make_seed_corpus: %d files in %s\n", written, out.c_str());
