@@ -4,6 +4,7 @@
 #include "app/shell.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
+#include "editor/open_file.h"
 #include "hw/clock.h"
 
 namespace app {
@@ -14,6 +15,9 @@ int16_t run_mode(uint8_t mode, const TickHook& after_tick) {
         const int result = mode == kEditMode ? editor::edit_tick() : editor::capture_tick();
         if (after_tick && !after_tick(mode, result)) return kHookStopped;
         if (result != editor::kStayInMode) return static_cast<int16_t>(result);
+        // Files named on the command line or dropped open between ticks, on the screen the tick
+        // has just shown, never inside a prompt, question or help page of a tick.
+        editor::open_queued_files();
         hw::wait_frame(hw::ticks_per_frame);
     }
 }

@@ -1,5 +1,6 @@
-// app/mode_loop.h -- the loop that runs the two modes: a tick of the current mode, then the frame
-// wait, until Alt+X. The program, the editor fuzzer, the benchmarks and the tests all run it.
+// app/mode_loop.h -- the loop that runs the two modes: a tick of the current mode, the files
+// waiting to open, then the frame wait, until Alt+X. The program, the editor fuzzer, the benchmarks
+// and the tests all run it.
 #pragma once
 
 #include <cstdint>

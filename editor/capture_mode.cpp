@@ -7,7 +7,6 @@
 #include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
-#include "editor/open_file.h"
 #include "editor/prompts.h"
 #include "editor/tick_end.h"
 #include "gfx/canvas.h"
@@ -127,7 +126,6 @@ void clear_switch_latches() {
 }
 
 int capture_tick() {
-    open_queued_files();
     if (gfx::work_canvas && gfx::background_canvas) {
         gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
     }

@@ -8,7 +8,6 @@
 #include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
-#include "editor/open_file.h"
 #include "editor/preview.h"
 #include "editor/prompts.h"
 #include "editor/tick_end.h"
@@ -250,7 +249,6 @@ int play_tick() {
 }  // namespace
 
 int edit_tick() {
-    open_queued_files();
     // Alt+X comes before everything, F10 included; both stop a playback on the frame shown.
     if (held(hw::scan::kAlt) && held(hw::scan::kX)) {
         stop_preview();

@@ -21,8 +21,8 @@ std::optional<FileKind> recognise_file(const std::string& path, std::string& why
 // naming it and the wait for a key.
 void open_file(const std::string& path);
 
-// Opens every file waiting in the queue, oldest first. Both modes call it at the start of each
-// tick, so a file never interrupts a prompt, a question or a help page.
+// Opens every file waiting in the queue, oldest first. The mode loop calls it after each tick that
+// stays in its mode, so a file never interrupts a prompt, a question or a help page.
 void open_queued_files();
 
 }  // namespace editor

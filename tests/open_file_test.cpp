@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mode_loop.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/file_commands.h"
@@ -31,6 +32,12 @@ namespace fs = std::filesystem;
 
 using file_fixtures::palette_file;
 using file_fixtures::sprite_file;
+
+// Two ticks of `mode` through the mode loop: files waiting open between them.
+void two_ticks(uint8_t mode) {
+    int ticks = 0;
+    app::run_mode(mode, [&](uint8_t, int) { return ++ticks < 2; });
+}
 
 uint8_t diagonal(int x, int y) {
     return static_cast<uint8_t>(1 + (x + y) % 200);
@@ -102,9 +109,9 @@ TEST_F(OpenFileTest, QueuedFilesOpenInOrderAtTheNextTickAsTheirCommands) {
     hw::queue_file("pic.pcx");
     hw::queue_file("hero.spr");
     hw::queue_file("p.pal");
-    // When a capture tick runs, with a key for each message
+    // When capture mode runs, with a key for each message
     editor_test::begin_script("wait 500\ntap Space\nwait 500\ntap Space\n");
-    ASSERT_EQ(editor::capture_tick(), editor::kStayInMode);
+    two_ticks(app::kCaptureMode);
     // Then the picture is the background, the sprite is loaded, and the palette file's colours
     // are on display, each with the message of its command
     for (int y = 0; y < 200; ++y) {
@@ -131,7 +138,7 @@ TEST_F(OpenFileTest, ALongPathOpensAndShowsItsLastPartLeavingThePromptsName) {
     std::strcpy(editor::load_name, "old.spr");
     hw::queue_file(path);
     editor_test::begin_script("wait 500\ntap Space\n");
-    editor::capture_tick();
+    two_ticks(app::kCaptureMode);
     EXPECT_TRUE(sprite::has_image(0));
     EXPECT_TRUE(
         has_event(texts_since(0), text_event(5, 21, "Loading successfuly! : <walk-cycle.spr>")));
@@ -144,7 +151,7 @@ TEST_F(OpenFileTest, AFileOfNoKnownKindBeepsAndSaysSoChangingNothing) {
     hw::queue_file("notes.txt");
     hw::queue_file("gone.pcx");
     editor_test::begin_script("wait 500\ntap Space\nwait 500\ntap Space\n");
-    editor::capture_tick();
+    two_ticks(app::kCaptureMode);
     const auto texts = texts_since(0);
     EXPECT_TRUE(has_event(texts, text_event(3, 21, "Can't open file: <notes.txt>")));
     EXPECT_TRUE(has_event(texts, text_event(3, 21, "Can't open file: <gone.pcx>")));
@@ -168,8 +175,8 @@ TEST_F(OpenFileTest, ADropWaitsWhileAPromptIsOpenAndOpensAtTheNextTickOfEitherMo
     EXPECT_TRUE(hw::file_queued());
     EXPECT_EQ(hw::dac, before);
     EXPECT_TRUE(has_event(texts_since(0), text_event(20, 14, "x")));
-    // When the next tick of edit mode runs, the file opens
-    editor::edit_tick();
+    // When edit mode runs, the file opens after its first tick
+    two_ticks(app::kEditMode);
     EXPECT_FALSE(hw::file_queued());
     EXPECT_EQ(std::vector<uint8_t>(hw::dac.begin(), hw::dac.end()), palette_file(5));
     EXPECT_TRUE(has_event(texts_since(0), text_event(3, 21, "PALETTE loaded! : <p.pal>")));

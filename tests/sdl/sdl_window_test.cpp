@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mode_loop.h"
 #include "app/shell.h"
 #include "editor/capture_mode.h"
 #include "editor/file_commands.h"
@@ -168,7 +169,8 @@ TEST_F(WindowDrop, ADroppedFileWaitsForThePromptAndOpensAtTheNextTick) {
     EXPECT_EQ(hw::dac, before);
     // When the next tick runs (a key answers the palette's message), the file opens as F6 would
     press_space_later(300);
-    EXPECT_EQ(editor::capture_tick(), editor::kStayInMode);
+    int ticks = 0;
+    app::run_mode(app::kCaptureMode, [&](uint8_t, int) { return ++ticks < 2; });
     EXPECT_FALSE(hw::file_queued());
     const auto expected = file_fixtures::palette_file(11);
     EXPECT_EQ(std::vector<uint8_t>(hw::dac.begin(), hw::dac.end()), expected);
