@@ -79,8 +79,8 @@ void remove_unfinished_files();
 
 // Where the old content of a file being written into is kept until the new content is on the
 // disk: $XDG_STATE_HOME/fernleaf-spriter/backups, by default ~/.local/state/fernleaf-spriter/
-// backups. Each backup is named after the file's full name with every '/' as '%'. Empty when no
-// home folder is known.
+// backups; where that cannot be written, /var/tmp/fernleaf-spriter-UID. Each backup is named
+// after the file's full name with every '/' as '%'. Empty when no home folder is known.
 std::string backup_folder();
 
 // Steps of replace_file, for tests that inject a failure at each one: creating the new file,

@@ -212,18 +212,39 @@ std::string backup_name(const std::string& target) {
     return own + number;
 }
 
+// /var/tmp/fernleaf-spriter-UID, made for the user alone; empty when it cannot be had, or is
+// not a folder of the user's own that only they may use.
+std::string fallback_backup_folder() {
+    const std::string folder = "/var/tmp/fernleaf-spriter-" + std::to_string(::geteuid());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
+        return std::string();
+    }
+    return folder;
+}
+
 // Keeps the old content of the file open as `file` in the backup folder, synced, under a name
 // that no other backup has. The name it got, or nothing.
 std::optional<std::string> keep_backup(int file, const std::string& target) {
     if (injected(SaveStep::kBackup)) return std::nullopt;
-    const std::string folder = backup_folder();
-    if (folder.empty()) return std::nullopt;
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error) return std::nullopt;
+    std::string folder = backup_folder();
     std::string temporary;
-    FileHandle copy = create_temporary(folder, temporary);
-    if (!copy) return std::nullopt;
+    FileHandle copy;
+    if (!folder.empty()) {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (!error) copy = create_temporary(folder, temporary);
+    }
+    if (!copy) {
+        // No home folder to write to (another user's HOME, say): the machine's own folder for
+        // files that outlive a restart.
+        folder = fallback_backup_folder();
+        if (folder.empty()) return std::nullopt;
+        copy = create_temporary(folder, temporary);
+        if (!copy) return std::nullopt;
+    }
     const bool copied = copy_contents(file, copy.get()) && ::close(copy.release()) == 0;
     const std::string base = (fs::path(folder) / backup_name(target)).string();
     std::optional<std::string> kept;

@@ -3,6 +3,7 @@
 #include "hw/clock.h"
 
 #include "hw/platform.h"
+#include "hw/sound.h"
 
 namespace hw {
 
@@ -85,7 +86,7 @@ void wait_frame(int16_t ticks) {
             // Behind last_frame_tick: the wait ends when the count catches up with it.
             goal = last_frame_tick;
         }
-        platform_idle(time_of_tick(goal));
+        idle_pass(time_of_tick(goal));
     }
     last_frame_tick = tick_count();
 }

@@ -89,8 +89,7 @@ uint16_t read_typed_key() {
 
 void wait_key_event() {
     // Wake for the end of a full-buffer beep too, so that it lasts no longer than on the PC.
-    platform_idle(short_beep_end());
-    end_short_beep_if_due();
+    idle_pass(kNoWake);
 }
 
 void deliver_key(uint8_t byte, uint8_t ascii) {

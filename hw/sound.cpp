@@ -1,6 +1,8 @@
 // hw/sound.cpp -- speaker tones through the backend and the millisecond delay on backend time.
 #include "hw/sound.h"
 
+#include <algorithm>
+
 #include "hw/platform.h"
 
 namespace hw {
@@ -33,8 +35,9 @@ void end_short_beep_if_due() {
     platform_tone(0);
 }
 
-uint64_t short_beep_end() {
-    return beep_end_us;
+void idle_pass(uint64_t wake_at_us) {
+    platform_idle(std::min(wake_at_us, beep_end_us));
+    end_short_beep_if_due();
 }
 
 void reset_sound() {
@@ -43,7 +46,7 @@ void reset_sound() {
 
 void delay_ms(uint16_t ms) {
     const uint64_t until = platform_now_us() + uint64_t{ms} * 1000;
-    while (platform_now_us() < until) platform_idle(until);
+    while (platform_now_us() < until) idle_pass(until);
 }
 
 }  // namespace hw

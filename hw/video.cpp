@@ -6,6 +6,7 @@
 
 #include "hw/platform.h"
 #include "hw/roles.h"
+#include "hw/sound.h"
 #include "hw/text.h"
 
 namespace hw {
@@ -91,7 +92,7 @@ uint64_t next_retrace_start(uint64_t now) {
 }
 
 void idle_until(uint64_t until) {
-    while (platform_now_us() < until) platform_idle(until);
+    while (platform_now_us() < until) idle_pass(until);
 }
 
 }  // namespace

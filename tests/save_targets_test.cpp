@@ -186,6 +186,23 @@ TEST_F(SaveTargetsTest, WritingIntoAFileThatFailsPutsTheOldContentBack) {
     }
 }
 
+// Without a state folder that can be written (another user's HOME, say), the backup goes to the
+// user's own folder in /var/tmp, and the save still succeeds.
+TEST_F(SaveTargetsTest, WritingIntoAFileWithoutAStateFolderKeepsItsBackupInVarTmp) {
+    headless_test::write_text_file(dir.file("not-a-folder"), "");
+    setenv("XDG_STATE_HOME", dir.file("not-a-folder/state").c_str(), 1);
+    headless_test::write_text_file(work("a.spr"), kOld);
+    fs::create_hard_link(work("a.spr"), work("b.spr"));
+    ASSERT_TRUE(files::replace_file(work("a.spr").c_str(), kNew));
+    EXPECT_EQ(read(work("b.spr")), text(kNew));
+    const fs::path fallback = "/var/tmp/fernleaf-spriter-" + std::to_string(geteuid());
+    EXPECT_TRUE(fs::is_directory(fallback));
+    EXPECT_EQ(fs::status(fallback).permissions() & fs::perms::all, fs::perms::owner_all);
+    std::string name = fs::absolute(work("a.spr")).lexically_normal().string();
+    std::replace(name.begin(), name.end(), '/', '%');
+    EXPECT_FALSE(fs::exists(fallback / name));
+}
+
 // A backup that a kill left behind is the only copy of that old content: a later save keeps it
 // and takes a name of its own.
 TEST_F(SaveTargetsTest, ABackupLeftByAKillIsNeverOverwritten) {
