@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/view.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 
@@ -24,6 +26,11 @@ EM_JS(int, web_take_key, (char* code, int code_size, char* key, int key_size),
       { return Module.fernleafPage.takeKey(code, code_size, key, key_size); });
 
 // Resolves after `ms` milliseconds, or sooner when the page has a key event for the program.
+// Takes the oldest file the page put into the editor's folder (opened or dropped on the canvas):
+// its name into the buffer; returns 0 when there is none.
+EM_JS(int, web_take_drop, (char* name, int name_size),
+      { return Module.fernleafPage.takeDrop(name, name_size); });
+
 EM_ASYNC_JS(void, web_wait, (double ms), { await Module.fernleafPage.wait(ms); });
 
 EM_JS(void, web_opened, (), { Module.fernleafPage.opened(); });
@@ -59,6 +66,19 @@ void deliver_keys() {
     }
 }
 
+// Files the page put into the folder open as a file dropped on the window does.
+void deliver_drops() {
+    char name[256];
+    while (web_take_drop(name, sizeof name) != 0) {
+        if (name[0] != '\0') hw::queue_file(name);
+    }
+}
+
+void deliver_events() {
+    deliver_keys();
+    deliver_drops();
+}
+
 }  // namespace
 
 }  // namespace web
@@ -69,10 +89,18 @@ const char* platform_program_name() {
     return "fernleaf-spriter";
 }
 
-// The page passes no options; any words it gives are files to open after the intro.
+// The page passes --exact-colours when its address asks for the exact VGA colours; any other
+// words it gives are files to open after the intro.
 int platform_read_command_line(int argc, char** argv, std::vector<std::string>& files) {
+    reset_view();
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] != nullptr) files.emplace_back(argv[i]);
+        if (argv[i] == nullptr) continue;
+        const std::string_view arg = argv[i];
+        if (arg == "--exact-colours" || arg == "--exact-colors") {
+            interface_colours = false;
+        } else {
+            files.emplace_back(arg);
+        }
     }
     return kStartProgram;
 }
@@ -105,7 +133,7 @@ uint64_t platform_now_us() {
 
 void platform_idle(uint64_t wake_at_us) {
     if (!web::opened) return;
-    web::deliver_keys();
+    web::deliver_events();
     uint64_t now = platform_now_us();
     const bool redraw_pending = web::refresh_display(now);
     double wait_ms = web::kIdleWaitMs;
@@ -122,7 +150,7 @@ void platform_idle(uint64_t wake_at_us) {
     now = platform_now_us();
     web::last_yield_us = now;
     // What arrived during the wait reaches the program now rather than a pass later.
-    web::deliver_keys();
+    web::deliver_events();
     web::refresh_display(now);
 }
 

@@ -1,14 +1,16 @@
-// platform/web/web_display.cpp -- display memory through the DAC into the page's 320 x 200
-// canvas, one RGBA pixel a byte of display memory; the page scales it to 4:3 with crisp pixels.
-// Only the rows that changed are put on the canvas, so a blinking cursor costs the browser a
-// strip to redraw, not the whole picture.
+// platform/web/web_display.cpp -- display memory into the page's 320 x 200 canvas as the window
+// shows it (hw/view.h: the DAC's colours, the interface in its own colours while those are on);
+// the page scales it to 4:3 with crisp pixels. Only the rows that changed are put on the
+// canvas, so a blinking cursor costs the browser a strip to redraw, not the whole picture.
 #include <emscripten.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "hw/roles.h"
 #include "hw/video.h"
+#include "hw/view.h"
 #include "platform/web/web_page.h"
 
 // Puts rows `first` to `last` (inclusive) of 320 x 200 RGBA pixels on the canvas, or blanks it
@@ -26,6 +28,9 @@ constexpr uint64_t kRefreshPeriodUs = hw::kRetracePeriodUs;
 
 hw::Canvas shown_screen{};
 hw::Palette shown_dac{};
+hw::RolePlane shown_roles{};
+bool shown_interface_colours = true;
+hw::ViewPicture view{};
 uint16_t shown_mode = 0;
 bool redraw_wanted = true;
 bool refreshed_once = false;
@@ -33,18 +38,20 @@ uint64_t last_refresh_us = 0;
 // The canvas's RGBA bytes, one 32-bit word a pixel (red in the lowest byte: wasm is
 // little-endian, as the canvas's byte order needs).
 std::array<uint32_t, hw::kCanvasBytes> rgba{};
-std::array<uint32_t, 256> colours{};
 
 bool row_differs(int y) {
     const std::size_t start = static_cast<std::size_t>(y) * hw::kScreenWidth;
     return std::memcmp(shown_screen.data() + start, hw::screen.data() + start, hw::kScreenWidth) !=
-           0;
+               0 ||
+           std::memcmp(shown_roles.data() + start, hw::screen_roles.data() + start,
+                       hw::kScreenWidth) != 0;
 }
 
 void convert_rows(int first, int last) {
     const std::size_t end = static_cast<std::size_t>(last + 1) * hw::kScreenWidth;
     for (std::size_t p = static_cast<std::size_t>(first) * hw::kScreenWidth; p < end; ++p) {
-        rgba[p] = colours[shown_screen[p]];
+        rgba[p] = 0xFF000000u | uint32_t{view[3 * p]} | uint32_t{view[3 * p + 1]} << 8 |
+                  uint32_t{view[3 * p + 2]} << 16;
     }
 }
 
@@ -52,6 +59,7 @@ void convert_rows(int first, int last) {
 
 bool refresh_display(uint64_t now_us) {
     const bool whole = redraw_wanted || shown_mode != hw::video_mode ||
+                       shown_interface_colours != hw::interface_colours ||
                        std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
     int first = 0;
     int last = hw::kScreenHeight - 1;
@@ -62,20 +70,18 @@ bool refresh_display(uint64_t now_us) {
     }
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return true;
     shown_screen = hw::screen;
+    shown_roles = hw::screen_roles;
+    shown_dac = hw::dac;
+    shown_interface_colours = hw::interface_colours;
     shown_mode = hw::video_mode;
     redraw_wanted = false;
     refreshed_once = true;
     last_refresh_us = now_us;
     const bool graphics = shown_mode == hw::kGraphicsMode;
-    if (whole) {
-        shown_dac = hw::dac;
-        for (std::size_t i = 0; i < 256; ++i) {
-            colours[i] = 0xFF000000u | uint32_t{hw::widen6(shown_dac[3 * i])} |
-                         uint32_t{hw::widen6(shown_dac[3 * i + 1])} << 8 |
-                         uint32_t{hw::widen6(shown_dac[3 * i + 2])} << 16;
-        }
+    if (graphics) {
+        hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
+        convert_rows(first, last);
     }
-    if (graphics) convert_rows(first, last);
     web_put_frame(reinterpret_cast<const uint8_t*>(rgba.data()), graphics ? 1 : 0, first, last);
     return false;
 }

@@ -5,7 +5,7 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {canvasRgb, openBrowser, openPage, sleep, waitForCanvas} from './browser.mjs';
-import {runScript, shotRgb} from './runner.mjs';
+import {runScript, viewRgb} from './runner.mjs';
 
 let session;
 before(async () => {
@@ -23,9 +23,9 @@ function differingPixels(a, b) {
   return count;
 }
 
-test('the intro plays until a key ends it, and F1 then shows the runner\'s help page', async () => {
+test('the intro plays until a key ends it, and F1 then shows the help page as the window does', async () => {
   const reference = await runScript('wait 1000\ntap Space\nwait 1000\ntap F1\nwait 500\nshot help\n');
-  const help = await shotRgb(join(reference.dir, 'help.png'));
+  const help = await viewRgb(join(reference.dir, 'view', 'help.png'));
   await reference.done();
 
   const page = await openPage(session);

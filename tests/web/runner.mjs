@@ -1,7 +1,8 @@
 // tests/web/runner.mjs -- the headless runner as the reference the page is compared with: runs a
-// key script in a fresh copy of the editor's folder and reads its shots back as RGB.
+// key script in a fresh copy of the editor's folder and reads back its shots (display memory
+// through the palette) and its view pictures (what the window shows), both as RGB.
 import {execFile} from 'node:child_process';
-import {cp, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
+import {cp, mkdir, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {promisify} from 'node:util';
@@ -13,16 +14,18 @@ import {headlessExe, runDir} from './browser.mjs';
 const run = promisify(execFile);
 
 // Runs `script` with `files` ({name: bytes}) in the folder; returns the folder, stdout and the
-// exit status. The caller removes the folder (`done()`).
+// exit status. Shots go to the folder, view pictures to its view/. The caller removes the folder
+// (`done()`).
 export async function runScript(script, files = {}) {
   const dir = await mkdtemp(join(tmpdir(), 'fernleaf-runner-'));
   await cp(runDir, dir, {recursive: true});
   for (const [name, bytes] of Object.entries(files)) await writeFile(join(dir, name), bytes);
   await writeFile(join(dir, 'script.txt'), script);
+  await mkdir(join(dir, 'view'));
   let stdout = '';
   let status = 0;
   try {
-    ({stdout} = await run(headlessExe, ['--shots', dir, 'script.txt'], {cwd: dir}));
+    ({stdout} = await run(headlessExe, ['--shots', dir, '--view', join(dir, 'view'), 'script.txt'], {cwd: dir}));
   } catch (error) {
     stdout = error.stdout ?? '';
     status = error.code;
@@ -44,4 +47,13 @@ export async function shotRgb(path) {
     rgb[3 * i + 2] = b;
   }
   return rgb;
+}
+
+// A view picture (8-bit RGB PNG) as 320 x 200 RGB bytes.
+export async function viewRgb(path) {
+  const png = decode(await readFile(path));
+  if (png.width !== 320 || png.height !== 200 || png.channels !== 3 || png.depth !== 8) {
+    throw new Error(`${path}: not a 320 x 200 RGB picture`);
+  }
+  return Buffer.from(png.data.buffer, png.data.byteOffset, png.data.length);
 }
