@@ -9,10 +9,8 @@ file(GLOB WEB_CORE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/hw/*.cpp ${CMAKE_SOURCE_DIR}/gfx/*.cpp
   ${CMAKE_SOURCE_DIR}/sprite/*.cpp ${CMAKE_SOURCE_DIR}/files/*.cpp
   ${CMAKE_SOURCE_DIR}/editor/*.cpp ${CMAKE_SOURCE_DIR}/intro/*.cpp)
-# The page takes no shots: the PNG writer and its libpng stay out; and Debian's libimagequant is
-# not built for the web, so the reduction that uses it stays out too.
-list(REMOVE_ITEM WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/hw/png_writer.cpp
-  ${CMAKE_SOURCE_DIR}/files/true_colour.cpp)
+# The page takes no shots: the PNG writer and its libpng stay out.
+list(REMOVE_ITEM WEB_CORE_SOURCES ${CMAKE_SOURCE_DIR}/hw/png_writer.cpp)
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 
 # The intro's artwork, drawn by our own tool (run under node) and packed into the page.
