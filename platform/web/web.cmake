@@ -56,3 +56,23 @@ add_custom_command(TARGET fernleaf-spriter POST_BUILD
     ${CMAKE_BINARY_DIR}/fernleaf-spriter.html
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html
     ${CMAKE_BINARY_DIR}/index.html)
+
+# The page's picture decoder and the browser libraries it imports, from node_modules (npm ci).
+# omggif and image-q are CommonJS files: each is wrapped into a module once, here.
+set(WEB_NODE_MODULES ${CMAKE_SOURCE_DIR}/node_modules)
+if(NOT EXISTS ${WEB_NODE_MODULES}/fast-png/lib/index.js)
+  message(FATAL_ERROR "The page's npm packages are missing: run npm ci (tools/web_build.sh does)")
+endif()
+set(WEB_LIB ${CMAKE_BINARY_DIR}/lib)
+file(REMOVE_RECURSE ${WEB_LIB})
+file(COPY ${WEB_NODE_MODULES}/fast-png/lib/ DESTINATION ${WEB_LIB}/fast-png FILES_MATCHING
+  PATTERN "*.js")
+file(COPY ${WEB_NODE_MODULES}/iobuffer/lib/ DESTINATION ${WEB_LIB}/iobuffer FILES_MATCHING
+  PATTERN "*.js")
+file(COPY ${WEB_NODE_MODULES}/fflate/esm/browser.js DESTINATION ${WEB_LIB}/fflate)
+file(READ ${WEB_NODE_MODULES}/omggif/omggif.js WEB_OMGGIF)
+file(WRITE ${WEB_LIB}/omggif.mjs "const exports = {};\n${WEB_OMGGIF}\nexport {GifReader};\n")
+file(READ ${WEB_NODE_MODULES}/image-q/dist/cjs/image-q.cjs WEB_IMAGE_Q)
+file(WRITE ${WEB_LIB}/image-q.mjs "const module = {exports: {}};\n${WEB_IMAGE_Q}\nexport default module.exports;\n")
+configure_file(${WEB_DIR}/web_pictures.mjs ${CMAKE_BINARY_DIR}/web_pictures.mjs COPYONLY)
+

@@ -15,6 +15,12 @@ Module.fernleafPage = (() => {
   const statusLine = document.getElementById('status');
   const banner = document.getElementById('banner');
 
+  // The picture decoder, a module of its own with the browser libraries it imports.
+  const pictureDecoder = import('./web_pictures.mjs').catch((error) => {
+    console.warn('fernleaf: no picture decoder: ' + error);
+    return null;
+  });
+
   // Key events not yet taken by the program, oldest first.
   const keys = [];
   // Codes of keys that went down on the canvas and have not come up.
@@ -286,6 +292,38 @@ Module.fernleafPage = (() => {
     introNames = new Set(names);
   }
 
+  // --- Pictures ---------------------------------------------------------------------------
+  // The decoder module (web_pictures.mjs) loads beside the program; the picture last decoded
+  // waits here until the program has copied it.
+  let decoded = null;
+
+  async function decodePicture(bytes, kind) {
+    decoded = null;
+    const decoder = await pictureDecoder;
+    decoded = decoder ? await decoder.decodePicture(bytes, kind) : null;
+    return decoded ? 1 : 0;
+  }
+
+  function pictureField(field) {
+    if (decoded === null) return 0;
+    switch (field) {
+      case 0: return decoded.width;
+      case 1: return decoded.height;
+      case 2: return decoded.indexed ? 1 : 0;
+      case 3: return decoded.indexed ? decoded.transparent : -1;
+      case 4: return decoded.pixels.length;
+      case 5: return decoded.indexed ? decoded.colours.length : 0;
+      default: return 0;
+    }
+  }
+
+  function pictureCopy(which, out, length) {
+    if (decoded === null) return;
+    const source = which === 0 ? decoded.pixels : (decoded.indexed ? decoded.colours : null);
+    if (source && length > 0) HEAPU8.set(source.subarray(0, Math.min(length, source.length)), out);
+    if (which === 1) decoded = null;
+  }
+
   // --- Files from the user ----------------------------------------------------------------
   // Names of files put into the folder that the program is to load, oldest first.
   const pendingDrops = [];
@@ -307,7 +345,7 @@ Module.fernleafPage = (() => {
         continue;
       }
       pendingDrops.push(name);
-      say('Loading ' + name + '...');
+      say('Opened ' + name + ' (now in the folder).');
     }
     persist();
     showFiles();
@@ -375,5 +413,8 @@ Module.fernleafPage = (() => {
   Module.printErr = (text) => console.warn(text);
   Module.onAbort = (what) => say('The editor stopped: ' + what);
 
-  return {takeKey, takeDrop, wait, putFrame, setTone, opened, ended, stdout, persist};
+  return {
+    takeKey, takeDrop, wait, putFrame, setTone, opened, ended, stdout, persist, decodePicture,
+    pictureField, pictureCopy,
+  };
 })();

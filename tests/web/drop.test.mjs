@@ -1,0 +1,140 @@
+// tests/web/drop.test.mjs -- pictures dropped on the page or opened with its Open button show as
+// the window shows them: a 256-colour PCX and a palette PNG against the runner's view of the
+// same file dropped at the same point.
+import assert from 'node:assert/strict';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {encode} from 'fast-png';
+
+import {canvasRgb, openBrowser, openPage, sleep, waitForCanvas} from './browser.mjs';
+import {runScript, viewRgb} from './runner.mjs';
+
+let session;
+before(async () => {
+  session = await openBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+// 320 x 200 pixels of diagonal bands over all 256 indices, with a ramp palette in which
+// neighbouring entries differ, so that a wrong index or a wrong colour shows.
+function bandPicture() {
+  const pixels = new Uint8Array(320 * 200);
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) pixels[y * 320 + x] = (x + 2 * y) & 255;
+  }
+  const palette = [];
+  for (let i = 0; i < 256; ++i) palette.push([(i * 37) & 255, (i * 91) & 255, 255 - i]);
+  return {pixels, palette};
+}
+
+// A 256-colour PCX (version 5, run-length encoded, the palette after 0x0C at the end).
+function pcxFile({pixels, palette}) {
+  const header = Buffer.alloc(128);
+  header[0] = 10;
+  header[1] = 5;
+  header[2] = 1;
+  header[3] = 8;
+  header.writeUInt16LE(319, 8);
+  header.writeUInt16LE(199, 10);
+  header.writeUInt16LE(320, 12);
+  header.writeUInt16LE(200, 14);
+  header[65] = 1;
+  header.writeUInt16LE(320, 66);
+  header.writeUInt16LE(1, 68);
+  const body = [];
+  for (let y = 0; y < 200; ++y) {
+    let x = 0;
+    while (x < 320) {
+      const v = pixels[y * 320 + x];
+      let run = 1;
+      while (x + run < 320 && run < 63 && pixels[y * 320 + x + run] === v) ++run;
+      if (run > 1 || v >= 0xC0) body.push(0xC0 | run);
+      body.push(v);
+      x += run;
+    }
+  }
+  const colours = Buffer.alloc(769);
+  colours[0] = 0x0C;
+  palette.forEach((c, i) => colours.set(c, 1 + i * 3));
+  return Buffer.concat([header, Buffer.from(body), colours]);
+}
+
+function pngFile({pixels, palette}) {
+  return Buffer.from(encode({width: 320, height: 200, data: pixels, depth: 8, channels: 1,
+                             palette}));
+}
+
+// What the window shows after the intro when `name` is dropped on it.
+async function windowView(name, bytes) {
+  const reference = await runScript(
+      `wait 1000\ntap Space\nwait 1000\ndrop "${name}"\nwait 1000\nshot dropped\n`,
+      {[name]: bytes});
+  try {
+    return await viewRgb(join(reference.dir, 'view', 'dropped.png'));
+  } finally {
+    await reference.done();
+  }
+}
+
+// Drops files on the canvas as a file manager would.
+async function dropOnCanvas(page, name, bytes) {
+  await page.evaluate((fileName, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    const canvas = document.getElementById('screen');
+    canvas.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, bubbles: true}));
+    canvas.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, name, bytes.toString('base64'));
+}
+
+async function pastIntro(page) {
+  await sleep(1000);
+  await page.keyboard.press('Space', {delay: 100});
+  await sleep(1000);
+}
+
+const kPictures = [
+  ['a 256-colour PCX', 'bands.pcx', pcxFile],
+  ['a palette PNG', 'bands.png', pngFile],
+];
+
+for (const [what, name, make] of kPictures) {
+  test(`${what} dropped on the page shows as in the window and joins the folder`, async () => {
+    const bytes = make(bandPicture());
+    const expected = await windowView(name, bytes);
+    const page = await openPage(session);
+    await pastIntro(page);
+    const before = await canvasRgb(page);
+    await dropOnCanvas(page, name, bytes);
+    const shown = await waitForCanvas(page, expected);
+    assert.notDeepEqual(before, expected, 'the title picture differs from the dropped one');
+    assert.ok(shown.equals(expected), 'the canvas shows what the window shows');
+    const listed = await page.$$eval('#files a', (links) => links.map((l) => l.textContent));
+    assert.ok(listed.includes(name), `${name} is in the folder's list`);
+    await page.close();
+  });
+}
+
+test('the Open button loads a picture as a drop does', async () => {
+  const bytes = pcxFile(bandPicture());
+  const expected = await windowView('opened.pcx', bytes);
+  const page = await openPage(session);
+  await pastIntro(page);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  const {mkdtemp, writeFile, rm} = await import('node:fs/promises');
+  const {tmpdir} = await import('node:os');
+  const dir = await mkdtemp(join(tmpdir(), 'fernleaf-open-'));
+  try {
+    await writeFile(join(dir, 'opened.pcx'), bytes);
+    await chooser.accept([join(dir, 'opened.pcx')]);
+    const shown = await waitForCanvas(page, expected);
+    assert.ok(shown.equals(expected), 'the canvas shows what the window shows');
+  } finally {
+    await rm(dir, {recursive: true, force: true});
+  }
+  await page.close();
+});
