@@ -398,6 +398,11 @@ Module.fernleafPage = (() => {
     for (const b of bytes) stdoutBytes.push(b);
   }
 
+  // The page's address may ask for the exact VGA colours, as the window's command line may.
+  const query = new URLSearchParams(location.search);
+  if (query.has('exact-colours') || query.has('exact-colors')) {
+    Module.arguments = ['--exact-colours'];
+  }
   Module.preRun = Module.preRun || [];
   Module.preRun.push(() => {
     openFolder();
