@@ -71,7 +71,7 @@ file(COPY ${WEB_NODE_MODULES}/iobuffer/lib/ DESTINATION ${WEB_LIB}/iobuffer FILE
   PATTERN "*.js")
 file(COPY ${WEB_NODE_MODULES}/fflate/esm/browser.js DESTINATION ${WEB_LIB}/fflate)
 file(READ ${WEB_NODE_MODULES}/omggif/omggif.js WEB_OMGGIF)
-file(WRITE ${WEB_LIB}/omggif.mjs "const exports = {};\n${WEB_OMGGIF}\nexport {GifReader};\n")
+file(WRITE ${WEB_LIB}/omggif.mjs "const exports = {};\n${WEB_OMGGIF}\nexport {GifReader, GifReaderLZWOutputIndexStream};\n")
 file(READ ${WEB_NODE_MODULES}/image-q/dist/cjs/image-q.cjs WEB_IMAGE_Q)
 file(WRITE ${WEB_LIB}/image-q.mjs "const module = {exports: {}};\n${WEB_IMAGE_Q}\nexport default module.exports;\n")
 configure_file(${WEB_DIR}/web_pictures.mjs ${CMAKE_BINARY_DIR}/web_pictures.mjs COPYONLY)

@@ -1,10 +1,10 @@
 // platform/web/web_pictures.mjs -- the page's picture decoder, as SDL2_image is the window's:
-// PNG through fast-png (palette pictures keep their indices), GIF through omggif, BMP, JPEG and
-// WebP through the browser's own decoders. True-colour pictures of more than 255 colours (at
+// PNG through fast-png and GIF through omggif (palette pictures keep their indices), BMP, JPEG
+// and WebP through the browser's own decoders. True-colour pictures of more than 255 colours (at
 // the DAC's levels) are reduced to 255 with image-q first, without dithering, since the editor
 // has no reduction of its own here.
 import {decode as decodePng} from 'fast-png';
-import {GifReader} from 'omggif';
+import {GifReader, GifReaderLZWOutputIndexStream} from 'omggif';
 import imageQ from 'image-q';
 
 const kVisibleWidth = 320;
@@ -107,11 +107,29 @@ function fromPng(bytes) {
   return {width: png.width, height: png.height, indexed: false, pixels: rgba};
 }
 
+// A GIF's first image as indices with its colour table (local, else global), rows put back in
+// order when interlaced, its transparent index as the colour key.
 function fromGif(bytes) {
   const gif = new GifReader(bytes);
-  const rgba = new Uint8Array(gif.width * gif.height * 4);
-  gif.decodeAndBlitFrameRGBA(0, rgba);
-  return {width: gif.width, height: gif.height, indexed: false, pixels: rgba};
+  const frame = gif.frameInfo(0);
+  const {width, height} = frame;
+  const stream = new Uint8Array(width * height);
+  GifReaderLZWOutputIndexStream(bytes, frame.data_offset, stream, width * height);
+  let pixels = stream;
+  if (frame.interlaced) {
+    pixels = new Uint8Array(width * height);
+    let row = 0;
+    for (const [start, step] of [[0, 8], [4, 8], [2, 4], [1, 2]]) {
+      for (let y = start; y < height; y += step, ++row) {
+        pixels.set(stream.subarray(row * width, (row + 1) * width), y * width);
+      }
+    }
+  }
+  const entries = Math.min(frame.palette_size || 0, 256);
+  const colours = Uint8Array.from(bytes.subarray(frame.palette_offset,
+                                                 frame.palette_offset + entries * 3));
+  const transparent = frame.transparent_index === null ? -1 : frame.transparent_index;
+  return {width, height, indexed: true, pixels, colours, transparent};
 }
 
 async function fromBrowser(bytes) {

@@ -2,10 +2,12 @@
 // the window shows them: a 256-colour PCX and a palette PNG against the runner's view of the
 // same file dropped at the same point.
 import assert from 'node:assert/strict';
+import {readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {encode} from 'fast-png';
+import omggif from 'omggif';
 
 import {canvasRgb, openBrowser, openPage, sleep, waitForCanvas} from './browser.mjs';
 import {runScript, viewRgb} from './runner.mjs';
@@ -67,16 +69,40 @@ function pngFile({pixels, palette}) {
                              palette}));
 }
 
-// What the window shows after the intro when `name` is dropped on it.
+function gifFile({pixels, palette}) {
+  const buffer = Buffer.alloc(320 * 200 * 2 + 4096);
+  const flat = palette.map(([r, g, b]) => (r << 16) | (g << 8) | b);
+  const writer = new omggif.GifWriter(buffer, 320, 200, {palette: flat});
+  writer.addFrame(0, 0, 320, 200, pixels);
+  return buffer.subarray(0, writer.end());
+}
+
+// What the window shows after the intro when `name` is dropped on it, and the palette file F5
+// then saves (the palette's order: a picture's indices kept or not).
 async function windowView(name, bytes) {
   const reference = await runScript(
-      `wait 1000\ntap Space\nwait 1000\ndrop "${name}"\nwait 1000\nshot dropped\n`,
+      `wait 1000\ntap Space\nwait 1000\ndrop "${name}"\nwait 1000\nshot dropped\n` +
+          'tap F5\nwait 200\ntype "colours.pal"\ntap Enter\nwait 500\n',
       {[name]: bytes});
   try {
-    return await viewRgb(join(reference.dir, 'view', 'dropped.png'));
+    const view = await viewRgb(join(reference.dir, 'view', 'dropped.png'));
+    return {view, palette: await readFile(join(reference.dir, 'colours.pal'))};
   } finally {
     await reference.done();
   }
+}
+
+// The bytes of a file in the page's folder, through its download link.
+async function folderFile(page, name) {
+  await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('#files a'))
+                                             .some((link) => link.textContent === wanted),
+                             {}, name);
+  const base64 = await page.$$eval('#files a', async (links, wanted) => {
+    const link = links.find((each) => each.textContent === wanted);
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return btoa(String.fromCharCode(...bytes));
+  }, name);
+  return Buffer.from(base64, 'base64');
 }
 
 // Drops files on the canvas as a file manager would.
@@ -100,28 +126,35 @@ async function pastIntro(page) {
 const kPictures = [
   ['a 256-colour PCX', 'bands.pcx', pcxFile],
   ['a palette PNG', 'bands.png', pngFile],
+  ['a GIF', 'bands.gif', gifFile],
 ];
 
 for (const [what, name, make] of kPictures) {
   test(`${what} dropped on the page shows as in the window and joins the folder`, async () => {
     const bytes = make(bandPicture());
-    const expected = await windowView(name, bytes);
+    const {view: expected, palette} = await windowView(name, bytes);
     const page = await openPage(session);
     await pastIntro(page);
     const before = await canvasRgb(page);
     await dropOnCanvas(page, name, bytes);
     const shown = await waitForCanvas(page, expected);
-    assert.notDeepEqual(before, expected, 'the title picture differs from the dropped one');
+    assert.ok(!before.equals(expected), 'the title picture differs from the dropped one');
     assert.ok(shown.equals(expected), 'the canvas shows what the window shows');
     const listed = await page.$$eval('#files a', (links) => links.map((l) => l.textContent));
     assert.ok(listed.includes(name), `${name} is in the folder's list`);
+    await page.keyboard.press('F5', {delay: 60});
+    await sleep(200);
+    await page.keyboard.type('colours.pal', {delay: 40});
+    await page.keyboard.press('Enter', {delay: 60});
+    assert.deepEqual(await folderFile(page, 'colours.pal'), palette,
+                     'the palette in the order the window puts it');
     await page.close();
   });
 }
 
 test('the Open button loads a picture as a drop does', async () => {
   const bytes = pcxFile(bandPicture());
-  const expected = await windowView('opened.pcx', bytes);
+  const {view: expected} = await windowView('opened.pcx', bytes);
   const page = await openPage(session);
   await pastIntro(page);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
