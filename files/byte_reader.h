@@ -1,6 +1,7 @@
-// files/byte_reader.h -- a file's fields read one after the other, little-endian, each named where
-// it is read. Every read is bounds checked: one past the end gives 0 and leaves the reader failed,
-// so a reader checks ok() once after taking all the fields it needs.
+// files/byte_reader.h -- a file's fields read one after the other, each named where it is read:
+// little-endian as the PC's formats store them, big-endian where a format says so. Every read is
+// bounds checked: one past the end gives 0 and leaves the reader failed, so a reader checks ok()
+// once after taking all the fields it needs.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,27 @@ class ByteReader {
         return at != nullptr ? static_cast<uint16_t>(at[0] | (at[1] << 8)) : 0;
     }
     int16_t i16() { return static_cast<int16_t>(u16()); }
+    uint32_t u24() {
+        const uint8_t* at = take(3);
+        return at != nullptr ? uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16)
+                             : 0;
+    }
+    uint32_t u32() {
+        const uint8_t* at = take(4);
+        return at != nullptr ? uint32_t{at[0]} | (uint32_t{at[1]} << 8) | (uint32_t{at[2]} << 16) |
+                                   (uint32_t{at[3]} << 24)
+                             : 0;
+    }
+    uint16_t be16() {
+        const uint8_t* at = take(2);
+        return at != nullptr ? static_cast<uint16_t>((at[0] << 8) | at[1]) : 0;
+    }
+    uint32_t be32() {
+        const uint8_t* at = take(4);
+        return at != nullptr ? (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) |
+                                   (uint32_t{at[2]} << 8) | at[3]
+                             : 0;
+    }
     // The next `count` bytes as they stand; empty (and failed) when fewer remain.
     std::span<const uint8_t> bytes(size_t count) {
         const uint8_t* at = take(count);
