@@ -9,6 +9,7 @@
 #                                                   the backends share; nothing above hw/ and no
 #                                                   other backend
 #
+# hw/platform.h, what a backend supplies, is included above hw/ by app/ alone.
 # tests/, fuzz/, bench/ and tools/ sit outside the layers and may include any of them. SDL
 # headers belong to platform/sdl/, its tests (tests/sdl/) and the benchmarks (bench/, which
 # measure through the window backend and against SDL2_image).
@@ -71,6 +72,12 @@ while IFS= read -r hit; do
     fi
     from_rank=$(rank_of "$folder")
     [ -n "$from_rank" ] || continue  # tests/, fuzz/, bench/, tools/: anything goes
+    # Above hw/, only app/ (which opens and closes the backend) reaches the platform's functions;
+    # every wait goes through hw/.
+    if [ "$target" = hw/platform.h ] && [ "$folder" != hw ] && [ "$folder" != app ]; then
+        complain "$file" "$line" "$text" "$folder/ waits through hw/ and calls no platform function"
+        continue
+    fi
     if [ "$to" = platform ]; then
         complain "$file" "$line" "$text" "$folder/ reaches platform/ only through hw/platform.h"
         continue
