@@ -33,6 +33,19 @@ TEST(ByteReaderTest, FieldsWrittenAreReadBackInOrder) {
     EXPECT_EQ(r.remaining(), 0u);
 }
 
+TEST(ByteReaderTest, WiderFieldsInBothByteOrders) {
+    const std::vector<uint8_t> bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                     0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D};
+    files::ByteReader r(bytes);
+    EXPECT_EQ(r.u32(), 0x04030201u);
+    EXPECT_EQ(r.be32(), 0x05060708u);
+    EXPECT_EQ(r.u24(), 0x0B0A09u);
+    EXPECT_EQ(r.be16(), 0x0C0Du);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.be32(), 0u);  // nothing left
+    EXPECT_FALSE(r.ok());
+}
+
 TEST(ByteReaderTest, AReadPastTheEndGivesZeroAndFailsForGood) {
     const std::vector<uint8_t> bytes{1, 2, 3};
     files::ByteReader r(bytes);
