@@ -235,6 +235,8 @@ std::optional<std::string> keep_backup(int file, const std::string& target) {
     if (!folder.empty()) {
         std::error_code error;
         fs::create_directories(folder, error);
+        // What the user's files held is the user's alone.
+        if (!error) ::chmod(folder.c_str(), 0700);
         if (!error) copy = create_temporary(folder, temporary);
     }
     if (!copy) {
@@ -373,8 +375,13 @@ bool commit(PendingSave& save, bool keep_old) {
                 FileHandle placeholder = create_temporary(folder_of(save.target), keep);
                 if (!placeholder) return false;
                 remove_temporary(keep);
-                if (::link(save.target.c_str(), keep.c_str()) != 0) return false;
-                save.keep = keep;
+                if (::link(save.target.c_str(), keep.c_str()) == 0) {
+                    save.keep = keep;
+                } else if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP &&
+                           errno != EMLINK) {
+                    return false;
+                }
+                // A file system without hard links (FAT): this one cannot be put back.
             }
             if (injected(SaveStep::kReplace) ||
                 ::rename(save.temporary.c_str(), save.target.c_str()) != 0) {
