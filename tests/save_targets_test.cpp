@@ -264,6 +264,16 @@ TEST_F(SaveTargetsTest, TemporaryFilesAreOwnerOnlyFromCreationAndTheirModeIsChec
     EXPECT_EQ(work_listing(), (std::vector<std::string>{"a.spr", "new.spr"}));
 }
 
+// What a program ended by a signal in the middle of a save does first: its temporary files go,
+// and the old file stays as it was.
+TEST_F(SaveTargetsTest, RemovingUnfinishedFilesMidSaveLeavesOnlyTheOldFile) {
+    headless_test::write_text_file(work("a.spr"), kOld);
+    files::temporary_created_hook = [](int) { files::remove_unfinished_files(); };
+    EXPECT_FALSE(files::replace_file(work("a.spr").c_str(), kNew));
+    EXPECT_EQ(read(work("a.spr")), kOld);
+    EXPECT_EQ(work_listing(), std::vector<std::string>{"a.spr"});
+}
+
 // The longest name a folder takes (255 bytes) can be saved: the temporary name is short.
 TEST_F(SaveTargetsTest, TheLongestNameCanBeSaved) {
     const std::string name(255, 'n');
