@@ -25,12 +25,13 @@ EM_JS(double, web_clock_ms, (), { return performance.now(); });
 EM_JS(int, web_take_key, (char* code, int code_size, char* key, int key_size),
       { return Module.fernleafPage.takeKey(code, code_size, key, key_size); });
 
-// Resolves after `ms` milliseconds, or sooner when the page has a key event for the program.
 // Takes the oldest file the page put into the editor's folder (opened or dropped on the canvas):
 // its name into the buffer; returns 0 when there is none.
 EM_JS(int, web_take_drop, (char* name, int name_size),
       { return Module.fernleafPage.takeDrop(name, name_size); });
 
+// Resolves after `ms` milliseconds, or sooner when the page has a key event or a file for the
+// program.
 EM_ASYNC_JS(void, web_wait, (double ms), { await Module.fernleafPage.wait(ms); });
 
 EM_JS(void, web_opened, (), { Module.fernleafPage.opened(); });
