@@ -95,10 +95,21 @@ void compose_view_area(const Canvas& screen, const Palette& dac, const RolePlane
     }
     if (!interface_on) return;
 
-    std::array<double, 256> lum{};
-    for (std::size_t i = 0; i < lum.size(); ++i) lum[i] = luminance(colours[i]);
-    std::array<double, kRoleCount> threshold{};
-    for (int r = 0; r < kRoleCount; ++r) threshold[r] = light_up_to(kRoleColours[r]);
+    // The luminances are kept while the DAC stays: a window redrawing small areas at every frame
+    // would otherwise spend most of its time in pow().
+    static Palette lum_dac{};
+    static std::array<double, 256> lum{};
+    static bool lum_ready = false;
+    if (!lum_ready || lum_dac != dac) {
+        for (std::size_t i = 0; i < lum.size(); ++i) lum[i] = luminance(colours[i]);
+        lum_dac = dac;
+        lum_ready = true;
+    }
+    static const std::array<double, kRoleCount> threshold = [] {
+        std::array<double, kRoleCount> t{};
+        for (int r = 0; r < kRoleCount; ++r) t[r] = light_up_to(kRoleColours[r]);
+        return t;
+    }();
 
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
