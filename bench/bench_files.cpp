@@ -232,10 +232,11 @@ int main(int argc, char** argv) {
                          "BM_sprite_load_plain_two_buffers", "BM_sprite_load_plain", 0},
                         {"(info) sprite load vs fread into two buffers in turn",
                          "BM_sprite_load_ours", "BM_sprite_load_plain_two_buffers", 0},
-                        {"sprite save 99 x 320x200 vs one fwrite", "BM_sprite_save_ours",
-                         "BM_sprite_save_plain", 2.0},
-                        {"(info) sprite save vs one fwrite + fsync", "BM_sprite_save_ours",
-                         "BM_sprite_save_plain_fsync", 0},
+                        // A save is made durable, so its reference is a durable plain write.
+                        {"sprite save 99 x 320x200 vs one fwrite + fsync", "BM_sprite_save_ours",
+                         "BM_sprite_save_plain_fsync", 2.0},
+                        {"(info) sprite save vs one fwrite, not made durable",
+                         "BM_sprite_save_ours", "BM_sprite_save_plain", 0},
                         {"(info) sprite save vs one fwrite, both on tmpfs",
                          "BM_sprite_save_ours_memory", "BM_sprite_save_plain_memory", 0}});
     std::filesystem::remove_all(bench_folder());

@@ -2,7 +2,8 @@
 # bench/run.sh -- builds the benchmarks (optimised, as users get the editor) and prints every
 # figure beside its reference as a ratio. Each pair runs in the same process, its repetitions
 # interleaved at random, and the medians are compared, so a busy machine moves both alike.
-# FERNLEAF_BENCH_REPETITIONS (default 15) and FERNLEAF_IDLE_SECONDS (default 10) tune the run.
+# FERNLEAF_BENCH_REPETITIONS (default 15), FERNLEAF_IDLE_SAMPLES (default 3) and
+# FERNLEAF_IDLE_SECONDS (default 5) tune the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -27,9 +28,14 @@ Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 DISPLAY=$display SDL_AUDIODRIVER=dummy "$dir/bench/bench_pacing" || status=1
+# A frame of each mode with the window's redraw, in the real window on the same server.
+DISPLAY=$display SDL_AUDIODRIVER=dummy "$dir/bench/bench_window_ticks" "${flags[@]}" 2>/dev/null |
+    sed -n '/^| what/,$p' || status=1
 kill $xvfb 2>/dev/null || true
 wait $xvfb 2>/dev/null || true
-bash "$top/bench/idle_cost.sh" "$dir" || status=1
+echo
+# The window's memory, launch time and idle cost against a minimal SDL window.
+FERNLEAF_BENCH_REPETITIONS=$repetitions python3 "$top/bench/window_cost.py" "$dir" || status=1
 echo
 bash "$top/bench/web_cost.sh" || status=1
 exit $status
