@@ -126,10 +126,14 @@ def key(*keys):
 
 
 def still(screen):
-    """Whether the screen stands still over 0.6 s (longer than the overlay's blink)."""
+    """Whether the screen stands still over 0.8 s (several of the overlay's blinks), looked at
+    ten times, so that a blink cannot hide between two looks."""
     a = screen.snapshot()
-    time.sleep(0.6)
-    return screen.snapshot() == a
+    for _ in range(10):
+        time.sleep(0.08)
+        if screen.snapshot() != a:
+            return False
+    return True
 
 
 class Runs:
