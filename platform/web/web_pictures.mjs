@@ -1,6 +1,7 @@
 // platform/web/web_pictures.mjs -- the page's picture decoder, as SDL2_image is the window's:
-// PNG through fast-png and GIF through omggif (palette pictures keep their indices), BMP, JPEG
-// and WebP through the browser's own decoders. True-colour pictures of more than 255 colours (at
+// PNG through fast-png and GIF through omggif, palette BMPs and TGAs read here (palette pictures
+// keep their indices), QOI and true-colour TGAs read here, other BMPs, JPEG and WebP through the
+// browser's own decoders. True-colour pictures of more than 255 colours (at
 // the DAC's levels) are reduced to 255 with image-q first, without dithering, since the editor
 // has no reduction of its own here.
 import {decode as decodePng} from 'fast-png';
@@ -132,6 +133,190 @@ function fromGif(bytes) {
   return {width, height, indexed: true, pixels, colours, transparent};
 }
 
+// An uncompressed BMP of 1, 4 or 8 bits a pixel as indices with its colour table; null for any
+// other BMP (the browser's decoder takes those).
+function fromPaletteBmp(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  if (bytes.length < 26) return null;
+  const offset = view.getUint32(10, true);
+  const infoSize = view.getUint32(14, true);
+  const core = infoSize === 12;  // the oldest header: 16-bit sizes, 3-byte colours
+  if (!core && (infoSize < 40 || bytes.length < 54)) return null;
+  const width = core ? view.getUint16(18, true) : view.getInt32(18, true);
+  const rawHeight = core ? view.getInt16(20, true) : view.getInt32(22, true);
+  const bits = view.getUint16(core ? 24 : 28, true);
+  const compression = core ? 0 : view.getUint32(30, true);
+  if (![1, 4, 8].includes(bits) || compression !== 0 || width <= 0 || rawHeight === 0) {
+    return null;
+  }
+  const height = Math.abs(rawHeight);
+  const used = core ? 0 : view.getUint32(46, true);
+  const entries = Math.min(used > 0 ? used : 1 << bits, 256);
+  const entrySize = core ? 3 : 4;
+  const tableStart = 14 + infoSize;
+  const colours = new Uint8Array(entries * 3);
+  for (let i = 0; i < entries; ++i) {
+    const at = tableStart + i * entrySize;
+    if (at + 3 > bytes.length) break;
+    colours.set([bytes[at + 2], bytes[at + 1], bytes[at]], i * 3);  // stored blue, green, red
+  }
+  const rowBytes = Math.floor((width * bits + 31) / 32) * 4;
+  const pixels = new Uint8Array(width * height);
+  const mask = (1 << bits) - 1;
+  for (let y = 0; y < height; ++y) {
+    const row = offset + (rawHeight > 0 ? height - 1 - y : y) * rowBytes;  // bottom-up unless < 0
+    for (let x = 0; x < width; ++x) {
+      const bit = x * bits;
+      const at = row + (bit >> 3);
+      const byte = at < bytes.length ? bytes[at] : 0;
+      pixels[y * width + x] = (byte >> (8 - bits - (bit & 7))) & mask;
+    }
+  }
+  return {width, height, indexed: true, pixels, colours, transparent: -1};
+}
+
+// A TGA: colour-mapped ones as indices with their map, true-colour and grey ones as RGBA; plain
+// or run-length coded, either origin.
+function fromTga(bytes) {
+  if (bytes.length < 18) return null;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const idLength = bytes[0];
+  const mapType = bytes[1];
+  const type = bytes[2];
+  const mapFirst = view.getUint16(3, true);
+  const mapLength = view.getUint16(5, true);
+  const mapDepth = bytes[7];
+  const width = view.getUint16(12, true);
+  const height = view.getUint16(14, true);
+  const depth = bytes[16];
+  const topDown = (bytes[17] & 0x20) !== 0;
+  const kind = type & 7;  // 1 colour-mapped, 2 true colour, 3 grey; 8 added for run-length
+  const rle = (type & 8) !== 0;
+  if (![1, 2, 3].includes(kind) || width === 0 || height === 0) return null;
+  const pixelBytes = Math.ceil(depth / 8);
+  if (kind === 1 && (depth !== 8 || mapType !== 1)) return null;
+  if (kind === 2 && ![15, 16, 24, 32].includes(depth)) return null;
+  if (kind === 3 && depth !== 8) return null;
+  // A colour of `size` bytes at `from` in `data`: 5-5-5 in 16 bits, else blue, green, red (and
+  // alpha).
+  const five = (c) => ((c & 31) << 3) | ((c & 31) >> 2);
+  const colourAt = (data, from, size) => {
+    if (size === 2) {
+      const v = data[from] | (data[from + 1] << 8);
+      return [five(v >> 10), five(v >> 5), five(v), 255];
+    }
+    return [data[from + 2], data[from + 1], data[from], size === 4 ? data[from + 3] : 255];
+  };
+  let at = 18 + idLength;
+  const mapBytes = Math.ceil(mapDepth / 8);
+  let colours = null;
+  if (mapType === 1) {
+    if (kind === 1) {
+      colours = new Uint8Array(256 * 3);
+      for (let i = 0; i < mapLength && mapFirst + i < 256; ++i) {
+        const c = colourAt(bytes, at + i * mapBytes, mapBytes);
+        colours.set(c.slice(0, 3), (mapFirst + i) * 3);
+      }
+    }
+    at += mapLength * mapBytes;
+  }
+  const count = width * height;
+  const raw = new Uint8Array(count * pixelBytes);
+  if (rle) {
+    let filled = 0;
+    while (filled < raw.length && at < bytes.length) {
+      const head = bytes[at++];
+      const n = (head & 0x7f) + 1;
+      if (head & 0x80) {
+        for (let k = 0; k < n && filled < raw.length; ++k) {
+          raw.set(bytes.subarray(at, at + pixelBytes), filled);
+          filled += pixelBytes;
+        }
+        at += pixelBytes;
+      } else {
+        const size = Math.min(n * pixelBytes, raw.length - filled);
+        raw.set(bytes.subarray(at, at + size), filled);
+        filled += size;
+        at += n * pixelBytes;
+      }
+    }
+  } else {
+    raw.set(bytes.subarray(at, at + raw.length));
+  }
+  const rowOf = (y) => (topDown ? y : height - 1 - y);
+  if (kind === 1) {
+    const pixels = new Uint8Array(count);
+    for (let y = 0; y < height; ++y) {
+      pixels.set(raw.subarray(rowOf(y) * width, rowOf(y) * width + width), y * width);
+    }
+    return {width, height, indexed: true, pixels, colours, transparent: -1};
+  }
+  const rgba = new Uint8Array(count * 4);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const from = (rowOf(y) * width + x) * pixelBytes;
+      const c = kind === 3 ? [raw[from], raw[from], raw[from], 255]
+                           : colourAt(raw, from, pixelBytes);
+      rgba.set(c, (y * width + x) * 4);
+    }
+  }
+  return {width, height, indexed: false, pixels: rgba};
+}
+
+// A QOI picture as RGBA: the format's six operations from a start of opaque black.
+function fromQoi(bytes) {
+  if (bytes.length < 22) return null;
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const width = view.getUint32(4, false);
+  const height = view.getUint32(8, false);
+  if (width === 0 || height === 0 || width > 16384 || height > 16384) return null;
+  const out = new Uint8Array(width * height * 4);
+  const seen = new Uint8Array(64 * 4);
+  let r = 0, g = 0, b = 0, a = 255;
+  let at = 14;
+  let run = 0;
+  const end = bytes.length - 8;  // the stream ends with seven 0 bytes and a 1
+  for (let o = 0; o < out.length; o += 4) {
+    if (run > 0) {
+      --run;
+    } else if (at < end) {
+      const op = bytes[at++];
+      if (op === 0xfe) {
+        r = bytes[at++];
+        g = bytes[at++];
+        b = bytes[at++];
+      } else if (op === 0xff) {
+        r = bytes[at++];
+        g = bytes[at++];
+        b = bytes[at++];
+        a = bytes[at++];
+      } else if ((op >> 6) === 0) {
+        const i = (op & 63) * 4;
+        r = seen[i];
+        g = seen[i + 1];
+        b = seen[i + 2];
+        a = seen[i + 3];
+      } else if ((op >> 6) === 1) {
+        r = (r + ((op >> 4) & 3) - 2) & 255;
+        g = (g + ((op >> 2) & 3) - 2) & 255;
+        b = (b + (op & 3) - 2) & 255;
+      } else if ((op >> 6) === 2) {
+        const next = bytes[at++];
+        const dg = (op & 63) - 32;
+        r = (r + dg + ((next >> 4) & 15) - 8) & 255;
+        g = (g + dg) & 255;
+        b = (b + dg + (next & 15) - 8) & 255;
+      } else {
+        run = op & 63;
+      }
+      const i = ((r * 3 + g * 5 + b * 7 + a * 11) % 64) * 4;
+      seen.set([r, g, b, a], i);
+    }
+    out.set([r, g, b, a], o);
+  }
+  return {width, height, indexed: false, pixels: out};
+}
+
 async function fromBrowser(bytes) {
   const bitmap = await createImageBitmap(new Blob([bytes]), {
     colorSpaceConversion: 'none',
@@ -212,10 +397,16 @@ export async function decodePicture(bytes, kind) {
       picture = fromPng(bytes);
     } else if (kind === 'GIF') {
       picture = fromGif(bytes);
-    } else if (kind === 'BMP' || kind === 'JPG' || kind === 'WEBP') {
+    } else if (kind === 'BMP') {
+      picture = fromPaletteBmp(bytes) || (await fromBrowser(bytes));
+    } else if (kind === 'TGA') {
+      picture = fromTga(bytes);
+    } else if (kind === 'QOI') {
+      picture = fromQoi(bytes);
+    } else if (kind === 'JPG' || kind === 'WEBP') {
       picture = await fromBrowser(bytes);
     } else {
-      return null;  // TGA and QOI: no decoder in the browser
+      return null;
     }
     if (!picture || picture.width <= 0 || picture.height <= 0) return null;
     return picture.indexed ? picture : reduceIfNeeded(picture);

@@ -77,6 +77,90 @@ function gifFile({pixels, palette}) {
   return buffer.subarray(0, writer.end());
 }
 
+// An 8-bit BMP, rows bottom-up, the colour table in blue, green, red, 0.
+function bmpFile({pixels, palette}) {
+  const header = Buffer.alloc(54);
+  const offset = 54 + 256 * 4;
+  header.write('BM', 0, 'latin1');
+  header.writeUInt32LE(offset + 320 * 200, 2);
+  header.writeUInt32LE(offset, 10);
+  header.writeUInt32LE(40, 14);
+  header.writeInt32LE(320, 18);
+  header.writeInt32LE(200, 22);
+  header.writeUInt16LE(1, 26);
+  header.writeUInt16LE(8, 28);
+  header.writeUInt32LE(256, 46);
+  const table = Buffer.alloc(256 * 4);
+  palette.forEach(([r, g, b], i) => table.set([b, g, r, 0], i * 4));
+  const rows = Buffer.alloc(320 * 200);
+  for (let y = 0; y < 200; ++y) rows.set(pixels.subarray(y * 320, (y + 1) * 320), (199 - y) * 320);
+  return Buffer.concat([header, table, rows]);
+}
+
+// A colour-mapped TGA, run-length coded, top row first.
+function tgaFile({pixels, palette}) {
+  const header = Buffer.alloc(18);
+  header[1] = 1;  // a colour map
+  header[2] = 9;  // colour-mapped, run-length coded
+  header.writeUInt16LE(256, 5);
+  header[7] = 24;
+  header.writeUInt16LE(320, 12);
+  header.writeUInt16LE(200, 14);
+  header[16] = 8;
+  header[17] = 0x20;
+  const map = Buffer.alloc(256 * 3);
+  palette.forEach(([r, g, b], i) => map.set([b, g, r], i * 3));
+  const body = [];
+  for (let i = 0; i < pixels.length;) {
+    let run = 1;
+    while (run < 128 && i + run < pixels.length && pixels[i + run] === pixels[i]) ++run;
+    if (run > 1) {
+      body.push(0x80 | (run - 1), pixels[i]);
+      i += run;
+    } else {
+      body.push(0, pixels[i]);
+      i += 1;
+    }
+  }
+  return Buffer.concat([header, map, Buffer.from(body)]);
+}
+
+// A QOI picture of 200 of the colours (true colour the editor takes exactly): every pixel an
+// RGB operation, with runs and index look-ups where they fit.
+function qoiFile({pixels, palette}) {
+  const out = [...Buffer.from('qoif'), 0, 0, 1, 64, 0, 0, 0, 200, 3, 0];
+  const seen = new Array(64).fill(-1);
+  let previous = -1;
+  let run = 0;
+  for (let i = 0; i < pixels.length; ++i) {
+    const index = pixels[i] % 200;
+    const [r, g, b] = palette[index];
+    const rgb = (r << 16) | (g << 8) | b;
+    if (rgb === previous) {
+      if (++run === 62) {
+        out.push(0xc0 | 61);
+        run = 0;
+      }
+      continue;
+    }
+    if (run > 0) {
+      out.push(0xc0 | (run - 1));
+      run = 0;
+    }
+    const slot = (r * 3 + g * 5 + b * 7 + 255 * 11) % 64;
+    if (seen[slot] === rgb) {
+      out.push(slot);
+    } else {
+      out.push(0xfe, r, g, b);
+      seen[slot] = rgb;
+    }
+    previous = rgb;
+  }
+  if (run > 0) out.push(0xc0 | (run - 1));
+  out.push(0, 0, 0, 0, 0, 0, 0, 1);
+  return Buffer.from(out);
+}
+
 // What the window shows after the intro when `name` is dropped on it, and the palette file F5
 // then saves (the palette's order: a picture's indices kept or not).
 async function windowView(name, bytes) {
@@ -127,6 +211,9 @@ const kPictures = [
   ['a 256-colour PCX', 'bands.pcx', pcxFile],
   ['a palette PNG', 'bands.png', pngFile],
   ['a GIF', 'bands.gif', gifFile],
+  ['an 8-bit BMP', 'bands.bmp', bmpFile],
+  ['a colour-mapped TGA', 'bands.tga', tgaFile],
+  ['a QOI picture', 'bands.qoi', qoiFile],
 ];
 
 for (const [what, name, make] of kPictures) {
