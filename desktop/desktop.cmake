@@ -17,7 +17,7 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/intro/intro_files.cpp APPEND PROPERTY
 set(FERNLEAF_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(FERNLEAF_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 add_executable(make_icons ${CMAKE_SOURCE_DIR}/tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE PkgConfig::PNG)
+target_link_libraries(make_icons PRIVATE fernleaf_formats)
 set(FERNLEAF_ICON_FILES "")
 foreach(size ${FERNLEAF_ICON_SIZES})
   list(APPEND FERNLEAF_ICON_FILES ${FERNLEAF_ICON_DIR}/${size}x${size}.png)

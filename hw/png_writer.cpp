@@ -30,14 +30,13 @@ void quiet_error(png_structp png, png_const_charp) {
 
 void quiet_warning(png_structp, png_const_charp) {}
 
-bool write_png(png_structp png, png_infop info, std::vector<uint8_t>* out, png_colorp colors,
-               int color_count, png_bytep alpha, png_bytepp rows, png_uint_32 width,
-               png_uint_32 height) {
+bool write_png(png_structp png, png_infop info, std::vector<uint8_t>* out, int color_type,
+               png_colorp colors, int color_count, png_bytep alpha, png_bytepp rows,
+               png_uint_32 width, png_uint_32 height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, append_bytes, no_flush);
-    png_set_IHDR(png, info, width, height, 8,
-                 colors != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, color_type, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colors != nullptr) png_set_PLTE(png, info, colors, color_count);
     if (alpha != nullptr) png_set_tRNS(png, info, alpha, 1, nullptr);
     png_write_info(png, info);
@@ -56,7 +55,10 @@ std::vector<uint8_t> encode_png(const PngPicture& picture) {
     const auto w = static_cast<size_t>(picture.width);
     const auto h = static_cast<size_t>(picture.height);
     const bool indexed = !picture.palette.empty();
-    const size_t row_bytes = indexed ? w : w * 3;
+    const bool rgba = !indexed && picture.alpha;
+    const size_t row_bytes = indexed ? w : w * (rgba ? 4 : 3);
+    const int color_type =
+        indexed ? PNG_COLOR_TYPE_PALETTE : (rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB);
     const size_t color_count = picture.palette.size() / 3;
     if (picture.pixels.size() != row_bytes * h) return {};
     if (indexed && (picture.palette.size() % 3 != 0 || color_count > 256)) return {};
@@ -79,7 +81,8 @@ std::vector<uint8_t> encode_png(const PngPicture& picture) {
     if (s.png == nullptr) return {};
     s.info = png_create_info_struct(s.png);
     if (s.info == nullptr) return {};
-    if (!write_png(s.png, s.info, &out, indexed ? colors : nullptr, static_cast<int>(color_count),
+    if (!write_png(s.png, s.info, &out, color_type, indexed ? colors : nullptr,
+                   static_cast<int>(color_count),
                    indexed && picture.transparent_zero ? alpha : nullptr, rows.data(),
                    static_cast<png_uint_32>(w), static_cast<png_uint_32>(h))) {
         return {};

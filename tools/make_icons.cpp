@@ -1,7 +1,5 @@
 // tools/make_icons.cpp -- draws the program's icon, a fern frond on a rounded tile, as RGBA PNG
 // files of the desktop's usual sizes: make_icons DIR writes DIR/SIZExSIZE.png for each size.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,18 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "hw/png_writer.h"
+#include "tools/art/fern.h"
+
 namespace {
 
 constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 constexpr int kSuper = 4;  // samples a pixel side, for smooth edges
-
-struct Random {
-    uint32_t state = 19970723u;
-    double unit() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<double>(state >> 8) / 16777216.0;
-    }
-};
 
 struct Rgba {
     double r = 0, g = 0, b = 0, a = 0;
@@ -54,7 +47,7 @@ double tile_cover(int size, int px, int py) {
 std::vector<uint32_t> fern_hits(int size) {
     const int side = size * kSuper;
     std::vector<uint32_t> hits(static_cast<size_t>(side) * side, 0);
-    Random rnd;
+    art::Random rnd(19970723u);
     const long points = std::max(200'000L, static_cast<long>(size) * size * 60);
     const double lean = -0.35;
     const double c = std::cos(lean), s = std::sin(lean);
@@ -62,22 +55,7 @@ std::vector<uint32_t> fern_hits(int size) {
     double x = 0, y = 0;
     for (long n = 0; n < points; ++n) {
         const double r = rnd.unit();
-        double nx, ny;
-        if (r < 0.01) {
-            nx = 0;
-            ny = 0.16 * y;
-        } else if (r < 0.86) {
-            nx = 0.85 * x + 0.04 * y;
-            ny = -0.04 * x + 0.85 * y + 1.6;
-        } else if (r < 0.93) {
-            nx = 0.2 * x - 0.26 * y;
-            ny = 0.23 * x + 0.22 * y + 1.6;
-        } else {
-            nx = -0.15 * x + 0.28 * y;
-            ny = 0.26 * x + 0.24 * y + 0.44;
-        }
-        x = nx;
-        y = ny;
+        art::fern_step(r, x, y);
         if (n < 20) continue;
         const double rx = x * c - y * s, ry = x * s + y * c;
         const int sx = static_cast<int>((size * 0.36 + rx * scale) * kSuper);
@@ -122,25 +100,17 @@ std::vector<uint8_t> draw_icon(int size) {
 }
 
 bool write_png(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
+    hw::PngPicture picture;
+    picture.width = size;
+    picture.height = size;
+    picture.pixels = rgba;
+    picture.alpha = true;
+    const std::vector<uint8_t> png = hw::encode_png(picture);
+    if (png.empty()) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = info != nullptr;
-    if (ok && setjmp(png_jmpbuf(png)) != 0) ok = false;
-    if (ok) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < size; ++y) {
-            png_write_row(png, &rgba[static_cast<size_t>(y) * size * 4]);
-        }
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace

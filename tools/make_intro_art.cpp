@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/art/bitmap.h"
+#include "tools/art/fern.h"
 #include "tools/art/glyphs.h"
 
 namespace {
@@ -121,15 +122,7 @@ art::Palette8 make_palette() {
 // Small helpers.
 
 // A fixed linear congruential generator: the artwork comes out the same on every build.
-struct Random {
-    uint32_t state = 20240723u;
-    uint32_t next() {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    double unit() { return static_cast<double>(next() & 0xFFFFFF) / 16777216.0; }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
-};
+using art::Random;
 
 // 4 x 4 ordered dither thresholds in (0, 1).
 double bayer(int x, int y) {
@@ -268,22 +261,7 @@ void draw_fern(Bitmap& pic, Random& rnd, double base_x, double base_y, double sc
     const double c = std::cos(lean), s = std::sin(lean);
     for (long i = 0; i < points; ++i) {
         const double r = rnd.unit();
-        double nx, ny;
-        if (r < 0.01) {
-            nx = 0;
-            ny = 0.16 * y;
-        } else if (r < 0.86) {
-            nx = 0.85 * x + 0.04 * y;
-            ny = -0.04 * x + 0.85 * y + 1.6;
-        } else if (r < 0.93) {
-            nx = 0.2 * x - 0.26 * y;
-            ny = 0.23 * x + 0.22 * y + 1.6;
-        } else {
-            nx = -0.15 * x + 0.28 * y;
-            ny = 0.26 * x + 0.24 * y + 0.44;
-        }
-        x = nx;
-        y = ny;
+        art::fern_step(r, x, y);
         if (i < 20) continue;
         const double fx = mirror ? -x : x;
         const double rx = fx * c - y * s, ry = fx * s + y * c;
@@ -400,7 +378,7 @@ void draw_title_line(Bitmap& pic, const char* text, double center_x, double y0, 
 
 Bitmap draw_title_picture() {
     Bitmap pic(kW, kH);
-    Random rnd;
+    Random rnd(20240723u);
     draw_sky(pic);
     draw_stars(pic, rnd);
     draw_moon(pic);
