@@ -8,6 +8,7 @@
 
 #include "app/mode_loop.h"
 #include "bench/bench_report.h"
+#include "bench/bench_scene.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "gfx/canvas.h"
@@ -26,28 +27,8 @@ void start_editor() {
     options.grace_us = UINT64_MAX / 2;
     options.echo_stdout = false;
     headless::begin_run(script, options);
-    hw::set_video_mode(hw::kGraphicsMode);
-    hw::start_clock(8);
-    hw::ticks_per_frame = 12;
-    gfx::work_canvas = std::make_unique<hw::Canvas>();
-    gfx::background_canvas = std::make_unique<hw::Canvas>();
-    for (size_t i = 0; i < gfx::background_canvas->size(); ++i)
-        (*gfx::background_canvas)[i] = static_cast<uint8_t>(i * 7);
-    hw::install_keyboard();
-    sprite::reset_frame_table();
-    editor::reset_capture_mode();
-    editor::reset_edit_mode();
-    // A 64 x 64 frame with a transparent border, as captured sprites have.
-    sprite::frame_records[0] = {-32, -60, 64, 64, 4, 4, 59, 63};
-    sprite::frame_blocks[0].assign(64 * 64, 0);
-    for (int y = 8; y < 56; ++y)
-        for (int x = 8; x < 56; ++x) sprite::frame_blocks[0][static_cast<size_t>(y * 64 + x)] = 40;
-    editor::anchor_x = 160;
-    editor::anchor_y = 150;
+    bench::set_up_scene();
 }
-
-// Ends the mode loop after its first tick, before the frame wait.
-const app::TickHook kOneTick = [](uint8_t, int) { return false; };
 
 void BM_floor_two_copies(benchmark::State& state) {
     auto a = std::make_unique<hw::Canvas>();
@@ -64,13 +45,14 @@ BENCHMARK(BM_floor_two_copies);
 
 void BM_capture_tick(benchmark::State& state) {
     start_editor();
-    for (auto _ : state) benchmark::DoNotOptimize(app::run_mode(app::kCaptureMode, kOneTick));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(app::run_mode(app::kCaptureMode, bench::kOneTick));
 }
 BENCHMARK(BM_capture_tick);
 
 void BM_edit_tick(benchmark::State& state) {
     start_editor();
-    for (auto _ : state) benchmark::DoNotOptimize(app::run_mode(app::kEditMode, kOneTick));
+    for (auto _ : state) benchmark::DoNotOptimize(app::run_mode(app::kEditMode, bench::kOneTick));
 }
 BENCHMARK(BM_edit_tick);
 

@@ -14,6 +14,7 @@
 
 #include "app/mode_loop.h"
 #include "bench/bench_report.h"
+#include "bench/bench_scene.h"
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "gfx/canvas.h"
@@ -42,33 +43,15 @@ void start_editor() {
         if (hw::platform_open() != 0) std::exit(1);
         started = true;
     }
-    hw::set_video_mode(hw::kGraphicsMode);
-    hw::start_clock(8);
-    hw::ticks_per_frame = 12;
-    gfx::work_canvas = std::make_unique<hw::Canvas>();
-    gfx::background_canvas = std::make_unique<hw::Canvas>();
-    for (size_t i = 0; i < gfx::background_canvas->size(); ++i)
-        (*gfx::background_canvas)[i] = static_cast<uint8_t>(i * 7);
-    hw::install_keyboard();
-    sprite::reset_frame_table();
-    editor::reset_capture_mode();
-    editor::reset_edit_mode();
-    sprite::frame_records[0] = {-32, -60, 64, 64, 4, 4, 59, 63};
-    sprite::frame_blocks[0].assign(64 * 64, 0);
-    for (int y = 8; y < 56; ++y)
-        for (int x = 8; x < 56; ++x) sprite::frame_blocks[0][static_cast<size_t>(y * 64 + x)] = 40;
-    editor::anchor_x = 160;
-    editor::anchor_y = 150;
+    bench::set_up_scene();
 }
-
-const app::TickHook kOneTick = [](uint8_t, int) { return false; };
 
 void frames_of(benchmark::State& state, uint8_t mode) {
     start_editor();
     hw::wait_frame(hw::ticks_per_frame);
     for (auto _ : state) {
         const double start = thread_seconds();
-        benchmark::DoNotOptimize(app::run_mode(mode, kOneTick));
+        benchmark::DoNotOptimize(app::run_mode(mode, bench::kOneTick));
         hw::wait_frame(hw::ticks_per_frame);
         state.SetIterationTime(thread_seconds() - start);
     }

@@ -18,27 +18,12 @@
 
 namespace {
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when the process did not exit normally
-    std::string out;
-    std::string err;
-};
+using headless_test::RunResult;
 
 // Runs the runner in `dir` with `args` (already quoted for the shell where needed).
 RunResult run_runner(const headless_test::TempDir& dir, const std::string& args,
                      const std::string& runner = FERNLEAF_HEADLESS_EXE) {
-    RunResult result;
-    const std::string command = "cd '" + dir.path.string() + "' && exec '" + runner + "' " + args +
-                                " 2>'" + dir.file("stderr.txt") + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    const int wait_status = pclose(pipe);
-    if (wait_status != -1 && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-    result.err = headless_test::read_text_file(dir.file("stderr.txt"));
-    return result;
+    return headless_test::run_in(dir, "'" + runner + "' " + args);
 }
 
 RunResult run_script(const headless_test::TempDir& dir, const std::string& script,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <png.h>
+#include <sys/wait.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -45,6 +46,32 @@ inline std::string lone_runner(const TempDir& dir) {
     return copy.string();
 }
 #endif
+
+// What a program run from a test gave.
+struct RunResult {
+    int status = -1;  // exit status, or -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+inline std::string read_text_file(const std::string& path);
+
+// Runs the shell command `program_and_args` in `dir` (through exec, so its exit status is the
+// program's): standard output collected, standard error through dir/stderr.txt.
+inline RunResult run_in(const TempDir& dir, const std::string& program_and_args) {
+    RunResult result;
+    const std::string command = "cd '" + dir.path.string() + "' && exec " + program_and_args +
+                                " 2>'" + dir.file("stderr.txt") + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+    const int wait_status = pclose(pipe);
+    if (wait_status != -1 && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    result.err = read_text_file(dir.file("stderr.txt"));
+    return result;
+}
 
 inline void write_text_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

@@ -20,16 +20,8 @@ namespace {
 using picture_test::at;
 using picture_test::Bytes;
 
-class PcxKindsTest : public ::testing::Test {
+class PcxKindsTest : public picture_test::PcxFixture {
   protected:
-    void SetUp() override {
-        editor_test::reset_editor_state();
-        canvas = std::make_unique<hw::Canvas>();
-        canvas->fill(9);
-        palette.fill(7);
-    }
-    bool decode(const Bytes& file) { return files::decode_pcx(file, *canvas, palette); }
-
     // Every pixel of the canvas: the picture's in its top-left part, 0 elsewhere.
     void expect_picture(int width, int height, const Bytes& pixels, const std::string& what) {
         for (int y = 0; y < hw::kScreenHeight; ++y) {
@@ -40,9 +32,6 @@ class PcxKindsTest : public ::testing::Test {
             }
         }
     }
-
-    std::unique_ptr<hw::Canvas> canvas;
-    hw::Palette palette{};
 };
 
 Bytes pixels_below(int width, int height, int colours) {

@@ -17,19 +17,7 @@ using picture_test::at;
 using picture_test::Bytes;
 using picture_test::PcxHeader;
 
-class PcxTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        editor_test::reset_editor_state();
-        canvas = std::make_unique<hw::Canvas>();
-        canvas->fill(9);
-        palette.fill(7);
-    }
-    bool decode(const Bytes& file) { return files::decode_pcx(file, *canvas, palette); }
-
-    std::unique_ptr<hw::Canvas> canvas;
-    hw::Palette palette{};
-};
+class PcxTest : public picture_test::PcxFixture {};
 
 uint8_t diagonal(int x, int y) {
     return static_cast<uint8_t>(1 + (x * 3 + y * 5) % 250);

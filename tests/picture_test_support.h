@@ -2,13 +2,18 @@
 // raw image files built by hand, byte for byte.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/pcx.h"
 #include "hw/video.h"
+#include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
 
 namespace picture_test {
@@ -110,5 +115,23 @@ inline Bytes raw_image(int width, int height, const Bytes& pixels) {
 inline uint8_t at(const hw::Canvas& canvas, int x, int y) {
     return canvas[static_cast<size_t>(y * hw::kScreenWidth + x)];
 }
+
+// The PCX reader's tests: a fresh editor, and a canvas and palette of known junk (9 and 7) that
+// a decode must overwrite or leave alone.
+class PcxFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        editor_test::reset_editor_state();
+        canvas = std::make_unique<hw::Canvas>();
+        canvas->fill(9);
+        palette.fill(7);
+    }
+    bool decode(const std::vector<uint8_t>& file) {
+        return files::decode_pcx(file, *canvas, palette);
+    }
+
+    std::unique_ptr<hw::Canvas> canvas;
+    hw::Palette palette{};
+};
 
 }  // namespace picture_test

@@ -19,11 +19,7 @@ namespace tool_test {
 using headless_test::TempDir;
 using Bytes = std::vector<uint8_t>;
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
+using headless_test::RunResult;
 
 // Runs the tool in `dir`; `args` are already quoted for the shell where needed.
 inline RunResult run_tool(const TempDir& dir, const std::string& args) {

@@ -29,28 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using headless_test::RunResult;
 
 // Runs the window executable in `dir` with no display at all.
 RunResult run_window(const headless_test::TempDir& dir, const std::string& args) {
-    RunResult result;
-    const std::string command = "cd '" + dir.path.string() +
-                                "' && exec env -u DISPLAY -u WAYLAND_DISPLAY '" FERNLEAF_WINDOW_EXE
-                                "' " +
-                                args + " 2>'" + dir.file("stderr.txt") + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-    const int wait_status = pclose(pipe);
-    if (wait_status != -1 && WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
-    result.err = headless_test::read_text_file(dir.file("stderr.txt"));
-    return result;
+    return headless_test::run_in(
+        dir, "env -u DISPLAY -u WAYLAND_DISPLAY '" FERNLEAF_WINDOW_EXE "' " + args);
 }
 
 TEST(WindowCommandLine, BadFilesAndOptionsEndWithStatus2BeforeAWindowIsLookedFor) {
