@@ -47,6 +47,11 @@ uint64_t platform_now_us();
 // until `wake_at_us` (backend time) or until an event arrives, whichever is first. May throw
 // ProgramStop.
 void platform_idle(uint64_t wake_at_us);
+// Backend time at which the vertical retrace that a wait beginning at `now` ends on starts; `now`
+// itself when it may start at once. With `going_on_will_do` a retrace already going on counts
+// (the DAC's burst), otherwise a new one must begin (wait_retrace). vga_retrace_start
+// (hw/video.h) is the VGA's own steady 70 Hz.
+uint64_t platform_retrace_start(uint64_t now, bool going_on_will_do);
 
 // Notes of what the program did, for the display and the trace.
 void platform_video_mode(uint16_t mode);

@@ -82,20 +82,16 @@ constexpr Palette make_default_palette() {
 
 constexpr Palette kDefaultPalette = make_default_palette();
 
-bool in_retrace(uint64_t now) {
-    return now % kRetracePeriodUs < kRetraceLengthUs;
-}
-
-// Start of the first retrace that begins after `now`.
-uint64_t next_retrace_start(uint64_t now) {
-    return (now / kRetracePeriodUs + 1) * kRetracePeriodUs;
-}
-
 void idle_until(uint64_t until) {
     while (platform_now_us() < until) idle_pass(until);
 }
 
 }  // namespace
+
+uint64_t vga_retrace_start(uint64_t now, bool going_on_will_do) {
+    if (going_on_will_do && now % kRetracePeriodUs < kRetraceLengthUs) return now;
+    return (now / kRetracePeriodUs + 1) * kRetracePeriodUs;
+}
 
 const Palette& default_palette() {
     return kDefaultPalette;
@@ -113,16 +109,15 @@ void set_video_mode(uint16_t mode) {
 
 void put_palette(const Palette& palette) {
     // The DAC takes the burst once the retrace bit is seen; one already going on will do.
-    const uint64_t now = platform_now_us();
-    if (!in_retrace(now)) idle_until(next_retrace_start(now));
+    idle_until(platform_retrace_start(platform_now_us(), true));
     // The DAC keeps the low 6 bits of each value.
     for (std::size_t i = 0; i < dac.size(); ++i) dac[i] = palette[i] & 0x3F;
     platform_palette_loaded();
 }
 
 void wait_retrace() {
-    // Wait out a retrace going on, then for the next one to begin: the next period start.
-    idle_until(next_retrace_start(platform_now_us()));
+    // Wait out a retrace going on, then for the next one to begin.
+    idle_until(platform_retrace_start(platform_now_us(), false));
 }
 
 void copy_to_screen(const Canvas& source) {

@@ -38,6 +38,10 @@ const Palette& default_palette();
 inline constexpr uint64_t kRetracePeriodUs = 14286;
 inline constexpr uint64_t kRetraceLengthUs = 500;
 
+// The start of the retrace a wait beginning at `now` ends on, with the VGA's steady 70 Hz from
+// time 0: `now` when `going_on_will_do` and a retrace is going on, else the next period's start.
+uint64_t vga_retrace_start(uint64_t now, bool going_on_will_do);
+
 // Back to the state at program start: text mode, screen 0, palettes as at power-on.
 void reset_video();
 

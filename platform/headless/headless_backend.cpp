@@ -10,6 +10,7 @@
 #include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/video.h"
 #include "hw/view.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/run_state.h"
@@ -113,6 +114,11 @@ namespace hw {
 
 uint64_t platform_now_us() {
     return headless::run.now_us;
+}
+
+// The VGA's 70 Hz on the virtual clock, so that every run waits alike.
+uint64_t platform_retrace_start(uint64_t now, bool going_on_will_do) {
+    return vga_retrace_start(now, going_on_will_do);
 }
 
 void platform_idle(uint64_t wake_at_us) {

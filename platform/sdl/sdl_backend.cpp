@@ -22,6 +22,7 @@
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/video.h"
 #include "hw/view.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_x11_watch.h"
@@ -53,6 +54,9 @@ constexpr const char* kHelp =
 
 bool opened = false;
 Clock::time_point start_time = Clock::now();
+// The start of the retrace the last wait for one ended on, once there was one.
+bool retrace_seen = false;
+uint64_t last_retrace_us = 0;
 // The window was closed or a signal came: the next idle point ends the program.
 bool stop_asked = false;
 volatile std::sig_atomic_t signal_seen = 0;
@@ -256,6 +260,7 @@ int platform_open() {
     sdl::start_time = sdl::Clock::now();
     sdl::stop_asked = false;
     sdl::signal_seen = 0;
+    sdl::retrace_seen = false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     const int saved_stderr = sdl::silence_stderr();
@@ -295,6 +300,20 @@ uint64_t platform_now_us() {
     const auto elapsed = sdl::Clock::now() - sdl::start_time;
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+}
+
+// The window has no retrace of its own: it takes a new picture at most 70 times a second. So its
+// retrace begins a period after the last one a wait ended on, or at once when that is past: an
+// editor frame (46.875 ms) never waits for it, and a loop that waits for every retrace still
+// runs at 70 Hz.
+uint64_t platform_retrace_start(uint64_t now, bool going_on_will_do) {
+    if (sdl::retrace_seen) {
+        if (going_on_will_do && now < sdl::last_retrace_us + kRetraceLengthUs) return now;
+        now = std::max(now, sdl::last_retrace_us + kRetracePeriodUs);
+    }
+    sdl::retrace_seen = true;
+    sdl::last_retrace_us = now;
+    return now;
 }
 
 void platform_idle(uint64_t wake_at_us) {

@@ -13,6 +13,7 @@
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/video.h"
 #include "hw/view.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
@@ -130,6 +131,10 @@ int platform_close() {
 uint64_t platform_now_us() {
     const double elapsed_ms = web_clock_ms() - web::start_ms;
     return elapsed_ms <= 0.0 ? 0 : static_cast<uint64_t>(elapsed_ms * 1000.0);
+}
+
+uint64_t platform_retrace_start(uint64_t now, bool going_on_will_do) {
+    return vga_retrace_start(now, going_on_will_do);
 }
 
 void platform_idle(uint64_t wake_at_us) {

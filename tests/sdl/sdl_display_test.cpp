@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hw/platform.h"
 #include "hw/roles.h"
 #include "hw/video.h"
 #include "platform/sdl/sdl_backend.h"
@@ -111,6 +112,28 @@ TEST_F(SdlDisplay, TextModeLeavesTheWindowBlack) {
     hw::set_video_mode(hw::kTextMode);
     refresh();
     for (uint32_t pixel : shown()) ASSERT_EQ(pixel, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The window's retrace: a wait ends at once unless the last one ended less than a period ago,
+// so an editor frame never waits for it while a loop of retrace waits keeps to 70 Hz.
+TEST(WindowRetrace, WaitsOnlyAsLongAsThe70HzLimitAsks) {
+    constexpr uint64_t kPeriod = hw::kRetracePeriodUs;
+    uint64_t now = 1'000'000;
+    EXPECT_EQ(hw::platform_retrace_start(now, false), now);
+    // Back to back: each wait ends a period after the one before.
+    EXPECT_EQ(hw::platform_retrace_start(now + 10, false), now + kPeriod);
+    EXPECT_EQ(hw::platform_retrace_start(now + kPeriod + 10, false), now + 2 * kPeriod);
+    now += 2 * kPeriod;
+    // The DAC's burst may go into the retrace that is going on; a new wait may not.
+    EXPECT_EQ(hw::platform_retrace_start(now + 100, true), now + 100);
+    EXPECT_EQ(hw::platform_retrace_start(now + 100, false), now + kPeriod);
+    now += kPeriod;
+    // An editor frame later (46.875 ms): no wait at all.
+    EXPECT_EQ(hw::platform_retrace_start(now + 46'875, false), now + 46'875);
 }
 
 }  // namespace
