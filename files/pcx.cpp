@@ -122,21 +122,17 @@ void decode_indexed8(PcxStream& stream, const Layout& layout, hw::Canvas& canvas
     // the rest of the row, which is cleared, or in the next row, which is written after it.
     // Near the canvas's end, a row goes through a buffer.
     const size_t visible = static_cast<size_t>(std::min(layout.width, kWidth));
-    const uint64_t rest = static_cast<uint64_t>(layout.bytes_per_line) - visible;
+    const auto line = static_cast<uint64_t>(layout.bytes_per_line);
+    const size_t pitch = kWidth;
+    // Rows whose writes, the slack included, stay on the canvas.
+    const size_t reach = visible + kPcxTakeSlack;
+    const size_t direct = std::min<size_t>(rows, (canvas.size() - reach) / pitch + 1);
+    size_t filled = pcx_take_rows(stream, canvas.data(), pitch, visible, line, direct);
     std::array<uint8_t, kWidth + kPcxTakeSlack> last;
-    size_t filled = 0;  // canvas bytes that hold their final value
-    for (int row = 0; row < rows; ++row) {
-        uint8_t* out = canvas.data() + static_cast<size_t>(row) * kWidth;
-        const bool room = filled + visible + kPcxTakeSlack <= canvas.size();
-        const size_t got = pcx_take(stream, room ? out : last.data(), visible);
-        if (!room) std::memcpy(out, last.data(), got);
-        if (got < visible) {
-            filled += got;
-            break;
-        }
-        std::memset(out + visible, 0, kWidth - visible);
-        filled += kWidth;
-        if (pcx_skip(stream, rest) < rest) break;
+    for (size_t row = direct; row < static_cast<size_t>(rows) && filled == row * pitch; ++row) {
+        const size_t got = pcx_take_rows(stream, last.data(), pitch, visible, line, 1);
+        std::memcpy(canvas.data() + row * pitch, last.data(), got);
+        filled += got;
     }
     std::memset(canvas.data() + filled, 0, canvas.size() - filled);
 }

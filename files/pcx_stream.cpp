@@ -121,27 +121,84 @@ const uint8_t* skip_chunks_plain(const uint8_t* in, const uint8_t* end, uint64_t
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define FERNLEAF_PCX_WIDE 1
-// The same with 64-byte vectors, on processors that have them.
-__attribute__((target("avx512f,avx512bw,popcnt"))) const uint8_t* skip_chunks_wide(
-    const uint8_t* in, const uint8_t* end, uint64_t& done, uint64_t count) {
-    const __m512i top = _mm512_set1_epi8(static_cast<char>(0xC0));
-    const __m512i low6 = _mm512_set1_epi8(0x3F);
+#define FERNLEAF_WIDE_TARGET __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2")))
+
+// The decoded length of each byte of the 64 at `x`: 1 for a single byte, its count for a run,
+// 0 for a run's value; `first` says whether byte 0 is the value of a run before the chunk, and
+// receives whether the next chunk's byte 0 is.
+// run_values() in general registers: with the vector extensions on, the compiler would do its
+// steps in mask registers, moving each value there and back, and this chain of steps from chunk
+// to chunk is what the loops below wait on.
+FERNLEAF_WIDE_TARGET inline uint64_t run_values_wide(uint64_t runs, uint64_t& first) {
+    constexpr uint64_t kEven = 0x5555555555555555u;
+    asm("" : "+r"(runs), "+r"(first));
+    runs &= ~first;
+    uint64_t follows_run = runs << 1 | first;
+    asm("" : "+r"(runs), "+r"(follows_run));
+    const uint64_t odd_starts = runs & ~kEven & ~follows_run;
+    uint64_t even_rows;
+    first = __builtin_add_overflow(odd_starts, runs, &even_rows) ? 1 : 0;
+    uint64_t values = (kEven ^ (even_rows << 1)) & follows_run;
+    asm("" : "+r"(values));
+    return values;
+}
+
+FERNLEAF_WIDE_TARGET inline __m512i byte_lengths(__m512i x, uint64_t& first) {
+    const uint64_t runs = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0)));
+    const uint64_t values = run_values_wide(runs, first);
+    const __m512i counts = _mm512_and_si512(x, _mm512_set1_epi8(0x3F));
+    return _mm512_mask_mov_epi8(_mm512_maskz_mov_epi8(runs & ~values, counts), ~runs & ~values,
+                                _mm512_set1_epi8(1));
+}
+
+// The sum of the eight 64-bit lanes (with no undefined vector, which the compiler warns of).
+FERNLEAF_WIDE_TARGET inline uint64_t lane_sum(__m512i v) {
+    const __m256i h = _mm256_add_epi64(_mm512_maskz_extracti64x4_epi64(0xFF, v, 0),
+                                       _mm512_maskz_extracti64x4_epi64(0xFF, v, 1));
+    const __m128i q = _mm_add_epi64(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(q)) +
+           static_cast<uint64_t>(_mm_extract_epi64(q, 1));
+}
+
+// The same as skip_chunks_plain with 64-byte vectors, on processors that have them: four chunks
+// a step, their lengths summed in one vector, while they end before the skip does; then chunk by
+// chunk, and in the chunk where the skip ends, 8 bytes at a time to the 8 in which it ends (a
+// value byte there belongs to the run before it and is passed).
+FERNLEAF_WIDE_TARGET const uint8_t* skip_chunks_wide(const uint8_t* in, const uint8_t* end,
+                                                     uint64_t& done, uint64_t count) {
     uint64_t value_first = 0;
-    while (end - in > static_cast<ptrdiff_t>(kChunk)) {
-        const __m512i x = _mm512_loadu_si512(in);
-        const uint64_t runs = _mm512_cmpge_epu8_mask(x, top);
-        uint64_t next_value_first = 0;
-        const uint64_t values = run_values(runs, value_first, next_value_first);
-        const __m512i counts = _mm512_maskz_mov_epi8(runs & ~values, _mm512_and_si512(x, low6));
-        alignas(64) uint64_t sums[8];
-        _mm512_store_si512(sums, _mm512_sad_epu8(counts, _mm512_setzero_si512()));
-        const uint64_t length = static_cast<uint64_t>(__builtin_popcountll(~runs & ~values)) +
-                                sums[0] + sums[1] + sums[2] + sums[3] + sums[4] + sums[5] +
-                                sums[6] + sums[7];
+    while (end - in > static_cast<ptrdiff_t>(4 * kChunk)) {
+        uint64_t first = value_first;
+        __m512i sum = _mm512_setzero_si512();
+        for (size_t i = 0; i < 4; ++i) {
+            const __m512i lengths = byte_lengths(_mm512_loadu_si512(in + i * kChunk), first);
+            sum = _mm512_add_epi64(sum, _mm512_sad_epu8(lengths, _mm512_setzero_si512()));
+        }
+        const auto length = lane_sum(sum);
         if (done + length >= count) break;
         done += length;
+        in += 4 * kChunk;
+        value_first = first;
+    }
+    while (end - in > static_cast<ptrdiff_t>(kChunk)) {
+        uint64_t first = value_first;
+        const __m512i sums =
+            _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
+        const auto length = lane_sum(sums);
+        if (done + length >= count) {
+            alignas(64) uint64_t eights[8];
+            _mm512_store_si512(eights, sums);
+            size_t k = 0;
+            while (done + eights[k] < count) done += eights[k++];
+            const uint64_t runs = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(in),
+                                                         _mm512_set1_epi8(static_cast<char>(0xC0)));
+            uint64_t ignored = 0;
+            const uint64_t values = run_values(runs, value_first, ignored);
+            return in + 8 * k + ((values >> (8 * k)) & 1);
+        }
+        done += length;
         in += kChunk;
-        value_first = next_value_first;
+        value_first = first;
     }
     return in + value_first;
 }
@@ -180,41 +237,10 @@ inline size_t next_run(uint64_t runs, size_t p) {
     return ahead != 0 ? static_cast<size_t>(std::countr_zero(ahead)) : kChunk;
 }
 
-}  // namespace
-
-size_t pcx_take_exact(PcxStream& s, uint8_t* out, size_t count) {
-    size_t done = take_pending(s, out, count);
-    if (!s.coded) {
-        const size_t n = std::min<size_t>(count - done, static_cast<size_t>(s.end - s.in));
-        std::memcpy(out + done, s.in, n);
-        s.in += n;
-        return done + n;
-    }
-    while (done < count && s.in < s.end) {
-        const uint8_t b = *s.in++;
-        if (!is_run(b)) {
-            out[done++] = b;
-            continue;
-        }
-        // A run whose value byte is missing is the end of a short file, not a run.
-        if (s.in == s.end) break;
-        const uint8_t value = *s.in++;
-        const size_t n = b & 0x3F;
-        const size_t used = std::min(n, count - done);
-        std::memset(out + done, value, used);
-        done += used;
-        if (used < n) {
-            s.run_value = value;
-            s.run_left = static_cast<uint32_t>(n - used);
-        }
-    }
-    return done;
-}
-
-size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
-    if (!s.coded) return pcx_take_exact(s, out, count);
-    size_t done = take_pending(s, out, count);
-    if (done == count) return done;
+// Takes from a coded stream with no run left over: the run bytes of 64 file bytes are found at
+// once and the single bytes between them copied as one block.
+[[gnu::always_inline]] inline size_t take_coded(PcxStream& s, uint8_t* out, size_t done,
+                                                size_t count) {
     const uint8_t* in = s.in;
     while (s.end - in >= kChunkRead) {
         const uint64_t runs = run_bytes(in);
@@ -253,44 +279,55 @@ size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
     return done + pcx_take_exact(s, out + done, count - done);
 }
 
-uint64_t pcx_skip(PcxStream& s, uint64_t count) {
-    uint64_t done = std::min<uint64_t>(s.run_left, count);
-    s.run_left -= static_cast<uint32_t>(done);
-    if (!s.coded) {
-        const uint64_t n = std::min<uint64_t>(count - done, static_cast<uint64_t>(s.end - s.in));
-        s.in += n;
-        return done + n;
-    }
-    const uint8_t* in = s.in;
-    // Whole chunks first, while they end before the skip does.
-    in = skip_chunks(in, s.end, done, count);
-    while (done < count && s.end - in >= kChunkRead) {
-        const uint64_t runs = run_bytes(in);
-        size_t p = 0;
-        for (;;) {
-            const size_t q = next_run(runs, p);
-            const size_t singles = q - p;
-            if (done + singles >= count) {
-                s.in = in + p + (count - done);
-                return count;
-            }
-            done += singles;
-            if (q + 1 >= kChunk) {
-                in += q;
-                break;
-            }
-            const size_t n = in[q] & 0x3F;
-            p = q + 2;
-            if (done + n >= count) {
-                s.run_value = in[q + 1];
-                s.run_left = static_cast<uint32_t>(done + n - count);
-                s.in = in + p;
-                return count;
-            }
-            done += n;
+// Passes over the tokens of the chunk at `in`, which starts a token, until `count` bytes are
+// done (true, the stream set where they end) or the chunk is used up (false, `in` at the token
+// that starts in the next chunk, `done` advanced).
+[[gnu::always_inline]] inline bool skip_chunk_tokens(PcxStream& s, const uint8_t*& in,
+                                                     uint64_t& done, uint64_t count) {
+    const uint64_t runs = run_bytes(in);
+    size_t p = 0;
+    for (;;) {
+        const size_t q = next_run(runs, p);
+        const size_t singles = q - p;
+        if (done + singles >= count) {
+            s.in = in + p + (count - done);
+            return true;
         }
+        done += singles;
+        if (q + 1 >= kChunk) {
+            in += q;
+            return false;
+        }
+        const size_t n = in[q] & 0x3F;
+        p = q + 2;
+        if (done + n >= count) {
+            s.run_value = in[q + 1];
+            s.run_left = static_cast<uint32_t>(done + n - count);
+            s.in = in + p;
+            return true;
+        }
+        done += n;
     }
-    s.in = in;
+}
+
+// Skips of up to this many bytes go byte by byte: they end within a few tokens.
+constexpr uint64_t kShortSkip = 16;
+// Skips of up to this many bytes try the first chunk token by token before counting chunks.
+constexpr uint64_t kShortChunkSkip = 512;
+
+// Passes over a coded stream with no run left over.
+[[gnu::always_inline]] inline uint64_t skip_coded(PcxStream& s, uint64_t done, uint64_t count) {
+    if (count - done > kShortSkip && s.end - s.in >= kChunkRead) {
+        const uint8_t* in = s.in;
+        // A skip of a few runs ends in its first chunk, token by token; a longer one goes by
+        // whole chunks while they end before the skip does.
+        if (count - done <= kShortChunkSkip && skip_chunk_tokens(s, in, done, count)) return count;
+        in = skip_chunks(in, s.end, done, count);
+        while (done < count && s.end - in >= kChunkRead) {
+            if (skip_chunk_tokens(s, in, done, count)) return count;
+        }
+        s.in = in;
+    }
     while (done < count && s.in < s.end) {
         const uint8_t b = *s.in++;
         if (!is_run(b)) {
@@ -308,6 +345,84 @@ uint64_t pcx_skip(PcxStream& s, uint64_t count) {
         }
     }
     return done;
+}
+
+}  // namespace
+
+size_t pcx_take_exact(PcxStream& s, uint8_t* out, size_t count) {
+    size_t done = take_pending(s, out, count);
+    if (!s.coded) {
+        const size_t n = std::min<size_t>(count - done, static_cast<size_t>(s.end - s.in));
+        std::memcpy(out + done, s.in, n);
+        s.in += n;
+        return done + n;
+    }
+    while (done < count && s.in < s.end) {
+        const uint8_t b = *s.in++;
+        if (!is_run(b)) {
+            out[done++] = b;
+            continue;
+        }
+        // A run whose value byte is missing is the end of a short file, not a run.
+        if (s.in == s.end) break;
+        const uint8_t value = *s.in++;
+        const size_t n = b & 0x3F;
+        const size_t used = std::min(n, count - done);
+        std::memset(out + done, value, used);
+        done += used;
+        if (used < n) {
+            s.run_value = value;
+            s.run_left = static_cast<uint32_t>(n - used);
+        }
+    }
+    return done;
+}
+
+size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
+    if (!s.coded) return pcx_take_exact(s, out, count);
+    const size_t done = take_pending(s, out, count);
+    if (done == count) return done;
+    return take_coded(s, out, done, count);
+}
+
+uint64_t pcx_skip(PcxStream& s, uint64_t count) {
+    const uint64_t done = std::min<uint64_t>(s.run_left, count);
+    s.run_left -= static_cast<uint32_t>(done);
+    if (!s.coded) {
+        const uint64_t n = std::min<uint64_t>(count - done, static_cast<uint64_t>(s.end - s.in));
+        s.in += n;
+        return done + n;
+    }
+    if (done == count) return done;
+    return skip_coded(s, done, count);
+}
+
+size_t pcx_take_rows(PcxStream& s, uint8_t* out, size_t pitch, size_t keep, uint64_t line,
+                     size_t rows) {
+    if (!s.coded) {
+        for (size_t row = 0; row < rows; ++row) {
+            uint8_t* at = out + row * pitch;
+            const size_t got = pcx_take_exact(s, at, keep);
+            if (got < keep) return row * pitch + got;
+            std::memset(at + keep, 0, pitch - keep);
+            if (pcx_skip(s, line - keep) < line - keep) return (row + 1) * pitch;
+        }
+        return rows * pitch;
+    }
+    // One loop for all rows: no calls between a row's visible part and the rest.
+    const uint64_t rest = line - keep;
+    for (size_t row = 0; row < rows; ++row) {
+        uint8_t* at = out + row * pitch;
+        size_t got = take_pending(s, at, keep);
+        if (got < keep) got = take_coded(s, at, got, keep);
+        if (got < keep) return row * pitch + got;
+        std::memset(at + keep, 0, pitch - keep);
+        uint64_t passed = std::min<uint64_t>(s.run_left, rest);
+        s.run_left -= static_cast<uint32_t>(passed);
+        if (passed < rest) passed = skip_coded(s, passed, rest);
+        if (passed < rest) return (row + 1) * pitch;
+    }
+    return rows * pitch;
 }
 
 }  // namespace files

@@ -29,4 +29,13 @@ size_t pcx_take_exact(PcxStream& stream, uint8_t* out, size_t count);
 // Passes over the next `count` bytes of the stream; returns how many there were.
 uint64_t pcx_skip(PcxStream& stream, uint64_t count);
 
+// Rows of a picture, each `line` bytes of the stream: of each of the next `rows`, the first
+// `keep` bytes go to out + row * pitch (keep <= pitch), the rest of it is passed over, and the
+// row's bytes [keep, pitch) are cleared. Returns how many bytes from `out` hold their rows:
+// rows * pitch, or fewer where the data ends (a row cut short keeps what it got). Bytes past
+// those may be overwritten up to the last row's `keep` plus kPcxTakeSlack: a row may write ahead
+// into the one below it, which is written after it.
+size_t pcx_take_rows(PcxStream& stream, uint8_t* out, size_t pitch, size_t keep, uint64_t line,
+                     size_t rows);
+
 }  // namespace files
