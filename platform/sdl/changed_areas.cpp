@@ -28,21 +28,36 @@ int last_difference(const Pixel* a, const Pixel* b, int width) {
     return x;
 }
 
+// Pictures of one or two planes of the same size, before and after; a pixel changed when any
+// plane changed there.
 template <typename Pixel>
-std::vector<Area> find_changes(const Pixel* before, const Pixel* after, int width, int height) {
+struct Planes {
+    const Pixel* before[2];
+    const Pixel* after[2];
+    int count;
+};
+
+template <typename Pixel>
+std::vector<Area> find_changes(const Planes<Pixel>& planes, int width, int height) {
     std::vector<Area> areas;
     const auto row_bytes = static_cast<size_t>(width) * sizeof(Pixel);
     bool open = false;
     long changed = 0;  // pixels from first to last change in the rows of the open band
     for (int y = 0; y < height; ++y) {
-        const Pixel* a = before + static_cast<size_t>(y) * static_cast<size_t>(width);
-        const Pixel* b = after + static_cast<size_t>(y) * static_cast<size_t>(width);
-        if (std::memcmp(a, b, row_bytes) == 0) {
+        const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(width);
+        int first = width;
+        int last = -1;
+        for (int p = 0; p < planes.count; ++p) {
+            const Pixel* a = planes.before[p] + offset;
+            const Pixel* b = planes.after[p] + offset;
+            if (std::memcmp(a, b, row_bytes) == 0) continue;
+            first = std::min(first, first_difference(a, b, width));
+            last = std::max(last, last_difference(a, b, width));
+        }
+        if (last < 0) {
             open = false;
             continue;
         }
-        const int first = first_difference(a, b, width);
-        const int last = last_difference(a, b, width);
         const int row_width = last + 1 - first;
         if (open) {
             // A row joins the band above while the band stays mostly changed pixels: a thin
@@ -70,12 +85,18 @@ std::vector<Area> find_changes(const Pixel* before, const Pixel* after, int widt
 
 std::vector<Area> changed_areas(const uint32_t* before, const uint32_t* after, int width,
                                 int height) {
-    return find_changes(before, after, width, height);
+    return find_changes(Planes<uint32_t>{{before, nullptr}, {after, nullptr}, 1}, width, height);
 }
 
 std::vector<Area> changed_areas(const uint8_t* before, const uint8_t* after, int width,
                                 int height) {
-    return find_changes(before, after, width, height);
+    return find_changes(Planes<uint8_t>{{before, nullptr}, {after, nullptr}, 1}, width, height);
+}
+
+std::vector<Area> changed_areas(const uint8_t* before, const uint8_t* after,
+                                const uint8_t* before_2, const uint8_t* after_2, int width,
+                                int height) {
+    return find_changes(Planes<uint8_t>{{before, before_2}, {after, after_2}, 2}, width, height);
 }
 
 }  // namespace sdl

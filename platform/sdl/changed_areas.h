@@ -14,5 +14,10 @@ namespace sdl {
 std::vector<Area> changed_areas(const uint32_t* before, const uint32_t* after, int width,
                                 int height);
 std::vector<Area> changed_areas(const uint8_t* before, const uint8_t* after, int width, int height);
+// The same for a picture of two planes (display memory and what the interface drew there): each
+// pixel that changed in either is covered once.
+std::vector<Area> changed_areas(const uint8_t* before, const uint8_t* after,
+                                const uint8_t* before_2, const uint8_t* after_2, int width,
+                                int height);
 
 }  // namespace sdl

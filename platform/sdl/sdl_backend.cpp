@@ -318,14 +318,13 @@ uint64_t platform_retrace_start(uint64_t now, bool going_on_will_do) {
 
 void platform_idle(uint64_t wake_at_us) {
     if (!sdl::opened) return;
-    sdl::pump_events();
     const uint64_t now = platform_now_us();
     // A change held back by the 70 Hz limit is drawn as soon as the limit allows.
     const uint64_t redraw_at = sdl::refresh_display(now);
     sdl::idle_audio(now);
-    sdl::stop_if_asked();
     sdl::give_up_processor(std::min(wake_at_us, redraw_at));
-    // What arrived during the wait reaches the program now rather than a pass later.
+    // Events are taken once a pass, after the wait: the program looks at keys only when a wait
+    // has ended, and each look at the window system costs a wake's worth of processor.
     sdl::pump_events();
     sdl::stop_if_asked();
 }

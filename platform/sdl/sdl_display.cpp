@@ -458,13 +458,10 @@ uint64_t refresh_display(uint64_t now_us) {
                              shown_interface_colours == hw::interface_colours &&
                              std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) == 0;
     if (pixels_only) {
-        pixel_changes = changed_areas(shown_screen.data(), hw::screen.data(), hw::kScreenWidth,
-                                      hw::kScreenHeight);
-        const auto role_changes =
-            changed_areas(reinterpret_cast<const uint8_t*>(shown_roles.data()),
-                          reinterpret_cast<const uint8_t*>(hw::screen_roles.data()),
-                          hw::kScreenWidth, hw::kScreenHeight);
-        pixel_changes.insert(pixel_changes.end(), role_changes.begin(), role_changes.end());
+        pixel_changes = changed_areas(shown_screen.data(), hw::screen.data(),
+                                      reinterpret_cast<const uint8_t*>(shown_roles.data()),
+                                      reinterpret_cast<const uint8_t*>(hw::screen_roles.data()),
+                                      hw::kScreenWidth, hw::kScreenHeight);
         if (hw::interface_colours) {
             for (Area& area : pixel_changes) {
                 area = {std::max(area.x0 - 1, 0), std::max(area.y0 - 1, 0),

@@ -194,4 +194,31 @@ TEST(ChangedAreas, FindTheExactColumnsOfChangedBytes) {
     }
 }
 
+TEST(ChangedAreas, CoverEachChangeOfTwoPlanesOnce) {
+    // Given display memory and the interface's plane, where the overlay changes both alike
+    const std::vector<uint8_t> blank(64000, 0);
+    auto screen = blank;
+    auto roles = blank;
+    for (int x = 0; x < 320; ++x) screen[50 * 320 + x] = roles[50 * 320 + x] = 3;
+    for (int y = 0; y < 200; ++y) screen[y * 320 + 50] = roles[y * 320 + 50] = 3;
+    const auto alone = sdl::changed_areas(blank.data(), screen.data(), 320, 200);
+    // Then both planes together give the areas of one, not each area twice
+    const auto both =
+        sdl::changed_areas(blank.data(), screen.data(), blank.data(), roles.data(), 320, 200);
+    ASSERT_EQ(both.size(), alone.size());
+    for (size_t i = 0; i < both.size(); ++i) {
+        EXPECT_EQ(both[i].x0, alone[i].x0);
+        EXPECT_EQ(both[i].y0, alone[i].y0);
+        EXPECT_EQ(both[i].x1, alone[i].x1);
+        EXPECT_EQ(both[i].y1, alone[i].y1);
+    }
+    // And a change in the second plane alone, elsewhere, is covered too
+    roles[150 * 320 + 300] = 5;
+    const auto more =
+        sdl::changed_areas(blank.data(), screen.data(), blank.data(), roles.data(), 320, 200);
+    bool covered = false;
+    for (const auto& r : more) covered |= 300 >= r.x0 && 300 < r.x1 && 150 >= r.y0 && 150 < r.y1;
+    EXPECT_TRUE(covered);
+}
+
 }  // namespace
