@@ -1,7 +1,10 @@
 // platform/sdl/sdl_picture.cpp -- the desktop's picture decoder: SDL2_image, which needs no
-// display and no SDL_Init, so the headless backend links this file too.
+// display and no SDL_Init, so the headless backend links this file too. The library and the
+// dozen image libraries it brings are loaded at the first picture that needs them, not at every
+// start of the program.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <cstddef>
 #include <cstring>
@@ -66,6 +69,18 @@ bool read_rgba(SDL_Surface* s, hw::DecodedPicture& picture) {
     return true;
 }
 
+using LoadTyped = decltype(&IMG_LoadTyped_RW);
+
+// IMG_LoadTyped_RW from SDL2_image, loaded once; null when the library cannot be had.
+LoadTyped image_loader() {
+    static const LoadTyped loader = [] {
+        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        return library != nullptr ? reinterpret_cast<LoadTyped>(dlsym(library, "IMG_LoadTyped_RW"))
+                                  : nullptr;
+    }();
+    return loader;
+}
+
 }  // namespace
 
 namespace hw {
@@ -73,9 +88,11 @@ namespace hw {
 bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
                              DecodedPicture& picture) {
     if (bytes.empty() || bytes.size() > INT32_MAX || kind == nullptr) return false;
+    const LoadTyped load = image_loader();
+    if (load == nullptr) return false;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) return false;
-    Surface surface(IMG_LoadTyped_RW(stream, 1, kind));
+    Surface surface(load(stream, 1, kind));
     if (!surface || surface->w <= 0 || surface->h <= 0) return false;
     picture.width = surface->w;
     picture.height = surface->h;
