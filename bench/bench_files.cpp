@@ -52,7 +52,12 @@ const std::string& sprite_path() {
 
 void BM_sprite_load_ours(benchmark::State& state) {
     const std::string& path = sprite_path();
-    for (auto _ : state) benchmark::DoNotOptimize(files::load_sprite(path.c_str()));
+    for (auto _ : state) {
+        if (files::load_sprite(path.c_str()) != 0) {
+            state.SkipWithError("load failed");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_sprite_load_ours)->Unit(benchmark::kMicrosecond);
 
@@ -100,7 +105,10 @@ void BM_sprite_load_ours_cold(benchmark::State& state) {
         state.PauseTiming();
         drop_from_cache(path);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(files::load_sprite(path.c_str()));
+        if (files::load_sprite(path.c_str()) != 0) {
+            state.SkipWithError("load failed");
+            break;
+        }
     }
 }
 BENCHMARK(BM_sprite_load_ours_cold)->Unit(benchmark::kMicrosecond);

@@ -136,21 +136,95 @@ struct Piece {
     size_t size;
 };
 
-constexpr size_t kMaxPieces = 2 * sprite::kSlotCount;
+// What a read gave: how many bytes it delivered to its pieces in order, and whether the system
+// reported an error.
+struct Delivered {
+    size_t bytes = 0;
+    bool failed = false;
+};
+
+constexpr size_t kMaxPieces = 2 * sprite::kSlotCount + 1;
+using Head = std::array<uint8_t, kFrameEntryHeadBytes>;
+
+// Frames of a load as it goes: the heads read so far, the records taken from them, and which
+// frames' pixels are in their staging blocks already.
+struct LoadState {
+    std::array<Head, sprite::kSlotCount> heads{};
+    std::array<FrameRecord, sprite::kSlotCount> records{};
+    std::array<uint64_t, sprite::kSlotCount> head_at{};  // where each taken frame's head is
+    std::array<size_t, sprite::kSlotCount> sizes{};      // each taken frame's pixel bytes
+    std::array<size_t, sprite::kSlotCount> guessed{};    // pixel bytes a read assumed for it
+    std::array<bool, sprite::kSlotCount> has_pixels{};
+    std::array<bool, sprite::kSlotCount> pixels_read{};  // by a read that also held its head
+    int heads_read = 1;    // heads[0 .. heads_read - 1] hold the file's bytes at their places
+    bool changed = false;  // a head read again differed: the file changed during the load
+};
+
+// Reads, from frame `first`'s head (taken already), its head again and its pixels, then the
+// next frames' heads and, for up to `ahead` of them, pixels of the same size as `first`'s. Most
+// sprites are runs of frames of one size, so a few such reads bring a whole file. A frame whose
+// head then shows another size is read again from its head; the heads are taken in file order
+// either way. Keeps what came whole before the end of the file; returns false, keeping nothing,
+// when the system reported an error.
+template <typename ReadAt>
+bool read_ahead(ReadAt& read_at, LoadState& load, int first, int count, int ahead) {
+    const auto at_first = static_cast<size_t>(first);
+    const size_t guess = load.sizes[at_first];
+    Head head_again{};
+    std::array<Piece, kMaxPieces> pieces{};
+    size_t used = 0;
+    auto add = [&](uint8_t* to, size_t size) { pieces[used++] = {to, size}; };
+    add(head_again.data(), head_again.size());
+    if (load.has_pixels[at_first]) add(staging[at_first].data(), guess);
+    int last = first;  // the last frame whose pixels this read brings
+    for (int k = first + 1; k < count; ++k) {
+        const auto slot = static_cast<size_t>(k);
+        add(load.heads[slot].data(), kFrameEntryHeadBytes);
+        // Only into blocks that hold the bytes already: a guess never allocates.
+        if (k > first + ahead || staging[slot].capacity() < guess) break;
+        if (guess > 0) {
+            staging[slot].resize(guess);
+            add(staging[slot].data(), guess);
+        }
+        load.guessed[slot] = guess;
+        last = k;
+    }
+    const Delivered got =
+        read_at(std::span<const Piece>(pieces.data(), used), load.head_at[at_first]);
+    if (got.failed) return false;
+    size_t left = got.bytes;
+    auto came = [&](size_t size) {
+        if (left < size) return false;
+        left -= size;
+        return true;
+    };
+    if (!came(head_again.size())) return true;
+    if (head_again != load.heads[at_first]) load.changed = true;
+    if (!came(load.has_pixels[at_first] ? guess : 0)) return true;
+    load.pixels_read[at_first] = true;
+    for (int k = first + 1; k < count && k <= last + 1; ++k) {
+        if (!came(kFrameEntryHeadBytes)) break;
+        load.heads_read = k + 1;
+        if (k > last || !came(guess)) break;
+        load.pixels_read[static_cast<size_t>(k)] = true;
+    }
+    return true;
+}
 
 // Reads and checks a whole sprite file through `read_at` (a function taking pieces to fill one
-// after the other from a file offset, returning how many bytes it delivered in all) and, when it
-// is one, replaces the frame table with it. The frame heads are read and checked first, in file
-// order, each frame's block readied as its head is taken; then every frame's pixels go straight
-// into their blocks in one read. The table changes only once every frame has been read whole.
+// after the other from a file offset, returning a Delivered) and, when it is one, replaces the
+// frame table with it. The frame heads are checked in file order, each frame's block readied as
+// its head is taken. A frame's pixels go straight into its block, in the same read as its head
+// or, once a read ahead has failed, in one last read with the heads read again between them. The
+// table changes only once every frame has been read whole.
 template <typename ReadAt>
 int16_t read_sprite(ReadAt&& read_at) {
-    using Head = std::array<uint8_t, kFrameEntryHeadBytes>;
+    LoadState load;
     uint8_t header[kSpriteHeaderBytes];
-    std::array<Head, sprite::kSlotCount> heads{};
-    const Piece start[] = {{header, sizeof header}, {heads[0].data(), kFrameEntryHeadBytes}};
-    const size_t got = read_at(std::span<const Piece>(start), 0);
-    if (got < sizeof header) return -2;
+    const Piece start[] = {{header, sizeof header}, {load.heads[0].data(), kFrameEntryHeadBytes}};
+    const Delivered got = read_at(std::span<const Piece>(start), 0);
+    if (got.failed) return -1;
+    if (got.bytes < sizeof header) return -2;
     ByteReader fields(header);
     const std::span<const uint8_t> magic = fields.bytes(kMagicBytes);
     if (magic.size() != kMagicBytes || std::memcmp(magic.data(), kSpriteMagic, kMagicBytes) != 0) {
@@ -159,57 +233,91 @@ int16_t read_sprite(ReadAt&& read_at) {
     fields.skip(sizeof kHeaderTail);  // not checked: files with other values load as well
     const int16_t count = fields.i16();
     if (count < 1 || count > sprite::kSlotCount) return -2;
-    if (got < sizeof header + kFrameEntryHeadBytes) return -2;
+    if (got.bytes < sizeof header + kFrameEntryHeadBytes) return -2;
 
-    std::array<FrameRecord, sprite::kSlotCount> records{};
-    std::array<bool, sprite::kSlotCount> has_pixels{};
+    // Reading ahead stops for good at the first read that fails: from there on each head is read
+    // on its own and the pixels at the end, so that what a load gives never depends on a read
+    // ahead.
+    bool reading_ahead = true;
+    int run = 0;  // frames of the last taken frame's size, one after the other, ending with it
     uint64_t at = kSpriteHeaderBytes;  // where frame i's head is in the file
     for (int i = 0; i < count; ++i) {
-        Head& head = heads[static_cast<size_t>(i)];
-        if (i > 0) {
+        const auto slot = static_cast<size_t>(i);
+        Head& head = load.heads[slot];
+        if (i >= load.heads_read) {
             const Piece next[] = {{head.data(), head.size()}};
-            if (read_at(std::span<const Piece>(next), at) != head.size()) return -2;
+            const Delivered one = read_at(std::span<const Piece>(next), at);
+            if (one.failed) return -1;
+            if (one.bytes != head.size()) return -2;
+            load.heads_read = i + 1;
         }
-        FrameRecord& r = records[static_cast<size_t>(i)];
+        FrameRecord& r = load.records[slot];
         ByteReader head_fields(head);
         r = read_record(head_fields);
         if (r.width < 0 || r.height < 0) return -2;
         const size_t size = static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
         if (size > UINT16_MAX) return -2;
+        load.head_at[slot] = at;
+        load.sizes[slot] = size;
         at += kFrameEntryHeadBytes + size;
-        // A frame of no pixels loads without an image.
-        if (size == 0) continue;
-        try {
-            stage_block(staging[static_cast<size_t>(i)], size);
-        } catch (const std::bad_alloc&) {
-            return -1;
+        run = i > 0 && size == load.sizes[slot - 1] ? run + 1 : 1;
+        if (load.pixels_read[slot] && load.guessed[slot] != size) {
+            // The guess was wrong: what that read put after this head belongs elsewhere.
+            for (int k = i; k < count; ++k) load.pixels_read[static_cast<size_t>(k)] = false;
+            load.heads_read = i + 1;
         }
-        has_pixels[static_cast<size_t>(i)] = true;
+        // A frame of no pixels loads without an image.
+        if (size > 0) {
+            try {
+                stage_block(staging[slot], size);
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+            load.has_pixels[slot] = true;
+        }
+        // Read on from here unless this frame's pixels and the next head are in already.
+        const bool next_head_missing = i + 1 < count && i + 1 >= load.heads_read;
+        if (reading_ahead && !load.pixels_read[slot] &&
+            (load.has_pixels[slot] || next_head_missing)) {
+            reading_ahead = read_ahead(read_at, load, i, count, run / 2);
+        }
     }
 
-    // The pixels, with the heads read again between them: a file changed since they were
-    // checked is not loaded.
-    std::array<Head, sprite::kSlotCount> heads_again{};
-    std::array<Piece, kMaxPieces> pieces{};
-    size_t used = 0;
-    for (int i = 0; i < count; ++i) {
-        const auto slot = static_cast<size_t>(i);
-        if (i > 0) pieces[used++] = {heads_again[slot].data(), kFrameEntryHeadBytes};
-        if (has_pixels[slot]) pieces[used++] = {staging[slot].data(), staging[slot].size()};
+    // After a read ahead failed: the pixels that did not come with their heads, from the first
+    // such frame to the end, with the heads read again between them.
+    int missing = 0;
+    while (missing < count && (load.pixels_read[static_cast<size_t>(missing)] ||
+                               !load.has_pixels[static_cast<size_t>(missing)])) {
+        ++missing;
     }
-    const uint64_t first_pixel = kSpriteHeaderBytes + kFrameEntryHeadBytes;
-    if (read_at(std::span<const Piece>(pieces.data(), used), first_pixel) != at - first_pixel) {
-        return -2;
+    if (missing < count) {
+        std::array<Head, sprite::kSlotCount> heads_again{};
+        std::array<Piece, kMaxPieces> pieces{};
+        size_t used = 0;
+        for (int i = missing; i < count; ++i) {
+            const auto slot = static_cast<size_t>(i);
+            if (i > missing) pieces[used++] = {heads_again[slot].data(), kFrameEntryHeadBytes};
+            if (load.has_pixels[slot]) {
+                pieces[used++] = {staging[slot].data(), staging[slot].size()};
+            }
+        }
+        const uint64_t from = load.head_at[static_cast<size_t>(missing)] + kFrameEntryHeadBytes;
+        const Delivered rest = read_at(std::span<const Piece>(pieces.data(), used), from);
+        if (rest.failed) return -1;
+        if (rest.bytes != at - from) return -2;
+        for (int i = missing + 1; i < count; ++i) {
+            if (heads_again[static_cast<size_t>(i)] != load.heads[static_cast<size_t>(i)]) {
+                return -2;
+            }
+        }
     }
-    for (int i = 1; i < count; ++i) {
-        if (heads_again[static_cast<size_t>(i)] != heads[static_cast<size_t>(i)]) return -2;
-    }
+    if (load.changed) return -2;
 
     // Slots from the count on lose their images and keep their records.
     for (int slot = 0; slot < sprite::kSlotCount; ++slot) {
         const auto s = static_cast<size_t>(slot);
-        if (slot < count) sprite::frame_records[s] = records[s];
-        if (has_pixels[s]) {
+        if (slot < count) sprite::frame_records[s] = load.records[s];
+        if (load.has_pixels[s]) {
             sprite::frame_blocks[s].swap(staging[s]);
         } else {
             sprite::release_image(slot);
@@ -222,15 +330,11 @@ int16_t read_sprite(ReadAt&& read_at) {
 }
 
 #if FERNLEAF_POSIX_FILES
-// Fills the pieces in order from `fd` at `offset`, in one system call where it can. Returns the
-// bytes delivered, fewer at the end of the file; `failed` is set when the system reports a read
-// error.
-size_t read_pieces_at(int fd, std::span<const Piece> pieces, uint64_t offset, bool& failed) {
+// Fills the pieces in order from `fd` at `offset`, in one system call where it can: the bytes
+// delivered, fewer at the end of the file, and whether the system reported a read error.
+Delivered read_pieces_at(int fd, std::span<const Piece> pieces, uint64_t offset) {
     std::array<iovec, kMaxPieces> vectors{};
-    if (pieces.size() > vectors.size()) {
-        failed = true;
-        return 0;
-    }
+    if (pieces.size() > vectors.size()) return {0, true};
     size_t used = 0;
     size_t wanted = 0;
     for (const Piece& piece : pieces) {
@@ -242,14 +346,13 @@ size_t read_pieces_at(int fd, std::span<const Piece> pieces, uint64_t offset, bo
     size_t first = 0;
     while (done < wanted) {
         if (injected_read_failure_at && offset + wanted > *injected_read_failure_at) {
-            failed = true;
-            break;
+            return {done, true};
         }
         const ssize_t got = ::preadv(fd, vectors.data() + first, static_cast<int>(used - first),
                                      static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed = true;
-        if (got <= 0) break;
+        if (got < 0) return {done, true};
+        if (got == 0) break;
         done += static_cast<size_t>(got);
         // A short read: carry on from where it stopped.
         auto left = static_cast<size_t>(got);
@@ -259,7 +362,7 @@ size_t read_pieces_at(int fd, std::span<const Piece> pieces, uint64_t offset, bo
             vectors[first].iov_len -= left;
         }
     }
-    return done;
+    return {done, false};
 }
 #else
 struct FileCloser {
@@ -282,7 +385,7 @@ int16_t decode_sprite(std::span<const uint8_t> bytes) {
             delivered += got;
             if (got < piece.size) break;
         }
-        return delivered;
+        return Delivered{delivered, false};
     });
 }
 
@@ -302,28 +405,25 @@ int16_t load_sprite(const char* name) {
     // The access time stays: a load reads in many small calls, and each would update it.
     const FileHandle file = open_regular_file(name, true);
     if (!file) return -1;
-    // A read the system reports as failed, at any point, is a file that cannot be read, never
-    // one that is not a sprite file.
-    bool unreadable = false;
-    const int16_t result = read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
-        const size_t got = read_pieces_at(file.get(), pieces, offset, unreadable);
-        return unreadable ? 0 : got;
+    // A read the system reports as failed is a file that cannot be read, never one that is not a
+    // sprite file (only a read ahead that fails is let go: the bytes are read again as needed).
+    return read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
+        return read_pieces_at(file.get(), pieces, offset);
     });
-    return unreadable ? -1 : result;
 #else
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name, "rb"));
     if (!file) return -1;
     uint8_t probe;
     if (std::fread(&probe, 1, 1, file.get()) != 1 && std::ferror(file.get()) != 0) return -1;
     return read_sprite([&](std::span<const Piece> pieces, uint64_t offset) {
-        size_t delivered = 0;
+        Delivered delivered;
         if (offset > static_cast<uint64_t>(LONG_MAX) ||
             std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
             return delivered;
         }
         for (const Piece& piece : pieces) {
             const size_t got = std::fread(piece.to, 1, piece.size, file.get());
-            delivered += got;
+            delivered.bytes += got;
             if (got < piece.size) break;
         }
         return delivered;

@@ -290,6 +290,40 @@ TEST_F(SpriteFileTest, FrameOfNoPixelsLoadsWithoutAnImageAnd99FramesLoad) {
     EXPECT_EQ(files::save_sprite(dir.file("again.spr").c_str()), -2);
 }
 
+// Frames of one size are read ahead in a few large reads; a frame of another size ends the run
+// wherever it comes.
+TEST_F(SpriteFileTest, FramesChangingSizeAfterRunsLoadWholeOverAnEarlierSprite) {
+    std::vector<FileFrame> frames;
+    for (uint8_t seed = 1; seed <= 5; ++seed) frames.push_back(file_frame(20, 10, seed));
+    frames.push_back(file_frame(0, 5, 6));    // no pixels
+    frames.push_back(file_frame(4, 4, 7));    // smaller than the run
+    frames.push_back(file_frame(30, 30, 8));  // larger than any block the last sprite left
+    for (uint8_t seed = 9; seed <= 12; ++seed) frames.push_back(file_frame(20, 10, seed));
+    frames.push_back(file_frame(25, 10, 13));  // larger than the run
+    frames.push_back(file_frame(20, 10, 14));
+    frames.push_back(file_frame(2, 2, 15));  // smaller, at the end of the file
+    const Bytes mixed = sprite_file(static_cast<int>(frames.size()), frames);
+    write_bytes(dir.file("mixed.spr"), mixed);
+    write_bytes(dir.file("even.spr"),
+                sprite_file(16, std::vector<FileFrame>(16, file_frame(20, 10, 1))));
+    // Two loads of another sprite leave blocks of its frames' size to read the next one into.
+    ASSERT_EQ(files::load_sprite(dir.file("even.spr").c_str()), 0);
+    ASSERT_EQ(files::load_sprite(dir.file("even.spr").c_str()), 0);
+    // Then as it is, and with reads past the last frame failing as a disk error there would.
+    for (const bool error_past_the_end : {false, true}) {
+        if (error_past_the_end) files::injected_read_failure_at = mixed.size();
+        ASSERT_EQ(files::load_sprite(dir.file("mixed.spr").c_str()), 0) << error_past_the_end;
+        files::injected_read_failure_at.reset();
+        ASSERT_EQ(sprite::frame_count, static_cast<int16_t>(frames.size()));
+        for (size_t slot = 0; slot < frames.size(); ++slot) {
+            EXPECT_EQ(sprite::frame_records[slot], frames[slot].record) << slot;
+            EXPECT_EQ(sprite::frame_blocks[slot], frames[slot].pixels) << slot;
+        }
+        EXPECT_TRUE(sprite::frame_table_valid());
+        EXPECT_EQ(files::encode_sprite(true), mixed);
+    }
+}
+
 TEST_F(SpriteFileTest, LoadThatCannotOpenOrHaveMemoryChangesNothing) {
     sprite_test::make_frames(3, 1);
     const auto before = snapshot();
