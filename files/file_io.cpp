@@ -84,10 +84,42 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
     return bytes;
 }
 
+std::optional<uint64_t> file_size(const FileHandle& file) {
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
+    return static_cast<uint64_t>(info.st_size);
+}
+
+std::optional<size_t> read_file_part(const FileHandle& file, uint64_t offset,
+                                     std::span<uint8_t> out) {
+    if (!file) return std::nullopt;
+    if (injected_read_failure_at && offset + out.size() > *injected_read_failure_at) {
+        return std::nullopt;
+    }
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(file.get(), out.data() + done, out.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
 #else
 
 FileHandle open_regular_file(const char*, bool) {
     return FileHandle();
+}
+
+std::optional<uint64_t> file_size(const FileHandle&) {
+    return std::nullopt;
+}
+
+std::optional<size_t> read_file_part(const FileHandle&, uint64_t, std::span<uint8_t>) {
+    return std::nullopt;
 }
 
 namespace {

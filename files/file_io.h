@@ -44,6 +44,14 @@ FileHandle open_regular_file(const char* path, bool keep_access_time = false);
 // larger than `limit` bytes give their first `limit` bytes.
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit = SIZE_MAX);
 
+// The size of an open regular file, or nothing when it cannot be told.
+std::optional<uint64_t> file_size(const FileHandle& file);
+
+// Reads the bytes of an open file from `offset` into `out`: how many there were (fewer than
+// asked only where the file ends), or nothing on a read error.
+std::optional<size_t> read_file_part(const FileHandle& file, uint64_t offset,
+                                     std::span<uint8_t> out);
+
 // Saves `bytes` as the file `path` so that nothing is lost, whatever the name points at:
 // - a plain file (or a new name): the bytes go to a new file in the same folder, readable by the
 //   owner only until it is complete and synced, then given the old file's owner, group and mode

@@ -44,7 +44,8 @@ struct Layout {
     std::array<uint8_t, 48> palette16;
 };
 
-std::optional<Layout> read_layout(std::span<const uint8_t> bytes) {
+// The picture's layout from its header; `file_bytes` is the size of the whole file.
+std::optional<Layout> read_layout(std::span<const uint8_t> bytes, uint64_t file_bytes) {
     ByteReader reader(bytes);
     const PcxHeader h = read_pcx_header(reader);
     if (!reader.ok() || h.encoding > 1) return std::nullopt;
@@ -61,7 +62,7 @@ std::optional<Layout> read_layout(std::span<const uint8_t> bytes) {
     } else {
         return std::nullopt;
     }
-    if (kind == Kind::kIndexed8 && bytes.size() < kHeaderBytes + 1 + kPaletteBytes) {
+    if (kind == Kind::kIndexed8 && file_bytes < kHeaderBytes + 1 + kPaletteBytes) {
         return std::nullopt;
     }
     if (h.x_max < h.x_min || h.y_max < h.y_min) return std::nullopt;
@@ -239,12 +240,74 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
     return true;
 }
 
+// No picture the canvas can show comes near 64 MB; a device such as /dev/zero, or a huge file,
+// must not take all memory (that ends the program and loses the unsaved sprite). The limit is on
+// what is held: a file read in parts may be larger.
+constexpr size_t kReadLimit = size_t{64} << 20;
+
+enum class PartLoad {
+    kLoaded,
+    kFailed,     // the file could not be read
+    kReadWhole,  // not a picture read in parts: read the whole file
+};
+
+// A 256-colour picture whose palette ends the file, read in parts: the header, the rows that
+// show, the palette. The canvas is touched in any case, the palette only when loaded.
+PartLoad load_indexed8_parts(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
+    const FileHandle file = open_regular_file(name);
+    if (!file) return PartLoad::kReadWhole;
+    const std::optional<uint64_t> size = file_size(file);
+    if (!size || *size < kHeaderBytes + 1 + kPaletteBytes) return PartLoad::kReadWhole;
+    std::array<uint8_t, kHeaderBytes> head;
+    std::array<uint8_t, 1 + kPaletteBytes> tail;
+    const std::optional<size_t> head_got = read_file_part(file, 0, head);
+    const std::optional<size_t> tail_got = read_file_part(file, *size - tail.size(), tail);
+    if (!head_got || !tail_got) return PartLoad::kFailed;
+    if (*head_got < head.size() || *tail_got < tail.size()) return PartLoad::kReadWhole;
+    const std::optional<Layout> layout = read_layout(head, *size);
+    // Bytes after the palette put the marker after the image data, found only by reading it all.
+    if (!layout || layout->kind != Kind::kIndexed8 || tail[0] != kPaletteMarker) {
+        return PartLoad::kReadWhole;
+    }
+    const uint64_t data_bytes = *size - tail.size() - kHeaderBytes;
+    const uint64_t shown = static_cast<uint64_t>(std::min(layout->height, kHeight)) *
+                           static_cast<uint64_t>(layout->bytes_per_line);
+    // A coded pixel takes at most two bytes of the file, unless the file has runs of none: the
+    // visible rows fit in the first part or in the second, else the whole file is read.
+    const uint64_t most = layout->coded ? 2 * shown : shown;
+    const uint64_t parts[] = {std::min(shown + shown / 2 + 65536, most), most};
+    uint64_t tried = 0;
+    for (const uint64_t part : parts) {
+        // One byte more than the rows can take: data left over shows that they were complete.
+        const uint64_t want = std::min(part + 1, data_bytes);
+        if (want == tried) continue;
+        if (want > kReadLimit) break;
+        tried = want;
+        // Not cleared first: the read fills it.
+        const std::unique_ptr<uint8_t[]> bytes(new uint8_t[want]);
+        const std::optional<size_t> got =
+            read_file_part(file, kHeaderBytes, std::span(bytes.get(), want));
+        if (!got) return PartLoad::kFailed;
+        if (*got < want) return PartLoad::kReadWhole;
+        PcxStream stream{bytes.get(), bytes.get() + want, layout->coded};
+        decode_indexed8(stream, *layout, canvas);
+        if (stream.in < stream.end || want == data_bytes) {
+            // The file holds 8-bit values; the DAC takes 6 bits.
+            for (size_t i = 0; i < kPaletteBytes; ++i) {
+                palette[i] = static_cast<uint8_t>(tail[1 + i] >> 2);
+            }
+            return PartLoad::kLoaded;
+        }
+    }
+    return PartLoad::kReadWhole;
+}
+
 }  // namespace
 
 bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette,
                 bool* reduced) {
     if (reduced != nullptr) *reduced = false;
-    const std::optional<Layout> layout = read_layout(bytes);
+    const std::optional<Layout> layout = read_layout(bytes, bytes.size());
     if (!layout) return false;
     switch (layout->kind) {
         case Kind::kIndexed8:
@@ -270,14 +333,20 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
 
 bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
     if (name == nullptr) return false;
-    // No picture the canvas can show comes near 64 MB; a device such as /dev/zero, or a huge
-    // file, must not take all memory (that ends the program and loses the unsaved sprite).
-    const auto bytes = read_whole_file(name, size_t{64} << 20);
-    if (!bytes) return false;
     auto picture = std::make_unique<hw::Canvas>();
     // A picture of a few colours sets only those entries; the others stay as they are.
     hw::Palette colours = palette;
-    if (!decode_pcx(*bytes, *picture, colours)) return false;
+    switch (load_indexed8_parts(name, *picture, colours)) {
+        case PartLoad::kLoaded:
+            break;
+        case PartLoad::kFailed:
+            return false;
+        case PartLoad::kReadWhole: {
+            const auto bytes = read_whole_file(name, kReadLimit);
+            if (!bytes || !decode_pcx(*bytes, *picture, colours)) return false;
+            break;
+        }
+    }
     palette = colours;
     canvas = *picture;
     return true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "files/file_io.h"
 #include "hw/video.h"
 #include "tests/editor_test_support.h"
 #include "tests/picture_test_support.h"
@@ -276,6 +277,66 @@ TEST_F(PcxTest, LoadGivesThePictureAndItsPaletteAndLeavesTheDisplayAlone) {
     EXPECT_EQ(at(*canvas, 20, 9), 0);
     EXPECT_EQ(hw::dac, dac_before);
     EXPECT_TRUE(editor_test::events_since(before).empty());
+}
+
+// A 256-colour picture with its palette at the end is read in parts (the header, the rows that
+// show, the palette); what it gives must be what the whole file gives.
+TEST_F(PcxTest, LoadingAFileGivesWhatDecodingAllItsBytesGives) {
+    const Bytes p8 = picture_test::palette8(5);
+    auto noise = [](int x, int y) { return static_cast<uint8_t>((x * 7919 + y * 104729) >> 3); };
+    auto high = [](int x, int y) { return static_cast<uint8_t>(0xC0 | ((x + y) & 0x3F)); };
+    const Bytes wide = picture_test::standard_pcx(4000, 300, noise, p8);
+    Bytes zero_runs = picture_test::pcx_header({0, 0, 319, 199});
+    for (int i = 0; i < 200000; ++i) zero_runs.insert(zero_runs.end(), {0xC0, 0x55});
+    const Bytes rows = picture_test::standard_pcx(320, 200, diagonal, p8);
+    zero_runs.insert(zero_runs.end(), rows.begin() + 128, rows.end());
+    Bytes junk = wide;
+    junk.insert(junk.end(), 300, 0x21);
+    Bytes raw = picture_test::pcx_header({0, 0, 999, 399});
+    raw[2] = 0;
+    for (int i = 0; i < 1000 * 400; ++i) raw.push_back(static_cast<uint8_t>(i * 13));
+    raw.push_back(12);
+    raw.insert(raw.end(), p8.begin(), p8.end());
+    // The rows stop at a third of the picture, the palette follows.
+    Bytes cut(wide.begin(), wide.begin() + static_cast<ptrdiff_t>(wide.size() / 3));
+    cut.push_back(12);
+    cut.insert(cut.end(), p8.begin(), p8.end());
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"4000 x 300, palette at the end", wide},
+        {"every pixel a run of one: more than the first part",
+         picture_test::standard_pcx(4000, 260, high, p8)},
+        {"runs of none before the rows: more than two bytes a pixel", zero_runs},
+        {"bytes after the palette", junk},
+        {"raw rows", raw},
+        {"rows cut short, then the palette", cut},
+        {"rows cut short, no palette", Bytes(wide.begin(), wide.begin() + 70000)},
+        {"a picture of 16 colours",
+         picture_test::pcx_file({0, 0, 7, 1, 4, 1, 4}, Bytes(8, 0x12), p8)},
+    };
+    headless_test::TempDir dir;
+    auto expected = std::make_unique<hw::Canvas>();
+    for (const auto& c : cases) {
+        hw::Palette expected_palette;
+        expected_palette.fill(7);
+        ASSERT_TRUE(files::decode_pcx(c.file, *expected, expected_palette)) << c.what;
+        picture_test::write_bytes(dir.file("p.pcx"), c.file);
+        canvas->fill(9);
+        palette.fill(7);
+        ASSERT_TRUE(files::load_pcx(dir.file("p.pcx").c_str(), *canvas, palette)) << c.what;
+        EXPECT_TRUE(*canvas == *expected) << c.what;
+        EXPECT_EQ(palette, expected_palette) << c.what;
+    }
+    // A read that fails changes nothing.
+    files::injected_read_failure_at = 1000;
+    canvas->fill(9);
+    palette.fill(7);
+    EXPECT_FALSE(files::load_pcx(dir.file("p.pcx").c_str(), *canvas, palette));
+    files::injected_read_failure_at.reset();
+    EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 9), hw::kCanvasBytes);
+    EXPECT_EQ(std::count(palette.begin(), palette.end(), 7), 768);
 }
 
 }  // namespace
