@@ -7,8 +7,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -30,6 +34,19 @@ using Bytes = std::vector<uint8_t>;
 std::map<std::string, Bytes>& pictures() {
     static std::map<std::string, Bytes> all;
     return all;
+}
+
+// The file of each picture, by the same names ("noise.ours" is written beside the others).
+std::map<std::string, std::string>& picture_files() {
+    static std::map<std::string, std::string> all;
+    return all;
+}
+
+bool write_file(const std::string& path, const Bytes& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 // NAME.idx: width, height (32-bit little-endian), 768 palette bytes, one index a pixel.
@@ -56,11 +73,16 @@ bool load_corpus(const std::filesystem::path& folder) {
         };
         if (file.ends_with(".im.pcx")) {
             pictures()[strip(".im.pcx") + ".im"] = *bytes;
+            picture_files()[strip(".im.pcx") + ".im"] = entry.path().string();
         } else if (file.ends_with(".pil.pcx")) {
             pictures()[strip(".pil.pcx") + ".pil"] = *bytes;
+            picture_files()[strip(".pil.pcx") + ".pil"] = entry.path().string();
         } else if (file.ends_with(".idx")) {
             Bytes ours = encode_idx(*bytes);
-            if (!ours.empty()) pictures()[strip(".idx") + ".ours"] = std::move(ours);
+            const std::string path = (folder / (strip(".idx") + ".ours.pcx")).string();
+            if (ours.empty() || !write_file(path, ours)) continue;
+            picture_files()[strip(".idx") + ".ours"] = path;
+            pictures()[strip(".idx") + ".ours"] = std::move(ours);
         }
     }
     return !error && !pictures().empty();
@@ -85,6 +107,61 @@ void pcx_ours(benchmark::State& state, const Bytes* bytes) {
         const bool ok = files::decode_pcx(*bytes, *canvas, palette);
         benchmark::DoNotOptimize(ok);
         benchmark::ClobberMemory();
+    }
+}
+
+// The editor's load of a picture file (in the page cache): open, read, decode.
+void pcx_load(benchmark::State& state, const std::string* path) {
+    auto canvas = std::make_unique<hw::Canvas>();
+    hw::Palette palette{};
+    for (auto _ : state) {
+        if (!files::load_pcx(path->c_str(), *canvas, palette)) {
+            state.SkipWithError("the picture file could not be loaded");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+// One read of the whole file into a buffer of its size, kept from call to call: open, fstat,
+// read, close.
+bool plain_read(const std::string& path, std::vector<uint8_t>& buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && buffer.size() < static_cast<size_t>(info.st_size)) buffer.resize(info.st_size);
+    size_t done = 0;
+    while (ok && done < static_cast<size_t>(info.st_size)) {
+        const ssize_t got = ::read(fd, buffer.data() + done, info.st_size - done);
+        ok = got > 0;
+        if (ok) done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    return ok;
+}
+
+// What loading a larger picture may cost: 1.5 x loading the 320 x 200 picture of its kind, plus
+// one plain read of the whole larger file, both timed in each repetition.
+void pcx_load_allowance(benchmark::State& state, const std::string* large,
+                        const std::string* screen) {
+    auto canvas = std::make_unique<hw::Canvas>();
+    hw::Palette palette{};
+    std::vector<uint8_t> buffer;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool read = plain_read(*large, buffer);
+        const auto between = std::chrono::steady_clock::now();
+        const bool loaded = files::load_pcx(screen->c_str(), *canvas, palette);
+        const auto end = std::chrono::steady_clock::now();
+        if (!read || !loaded) {
+            state.SkipWithError("the pictures could not be read");
+            break;
+        }
+        benchmark::ClobberMemory();
+        const std::chrono::duration<double> reading = between - start;
+        const std::chrono::duration<double> loading = end - between;
+        state.SetIterationTime(reading.count() + 1.5 * loading.count());
     }
 }
 
@@ -179,7 +256,7 @@ int main(int argc, char** argv) {
     options.echo_stdout = false;
     headless::begin_run(script, options);
 
-    std::vector<RatioLine> sdl_lines, pillow_lines, bounded_lines;
+    std::vector<RatioLine> sdl_lines, pillow_lines, bounded_lines, load_lines;
     for (const auto& [name, bytes] : pictures()) {
         const Bytes* picture = &bytes;
         benchmark::RegisterBenchmark(("ours/" + name).c_str(), pcx_ours, picture);
@@ -188,8 +265,18 @@ int main(int argc, char** argv) {
             const std::string kind = name.substr(0, name.find('-'));
             const std::string encoder = name.substr(name.rfind('.'));
             if (pictures().count(kind + encoder) != 0) {
-                bounded_lines.push_back({"PCX " + name + " vs " + kind + encoder, "ours/" + name,
-                                         "ours/" + kind + encoder, 1.5});
+                bounded_lines.push_back(
+                    {"PCX " + name + " vs " + kind + encoder + ", decoded from memory",
+                     "ours/" + name, "ours/" + kind + encoder, 1.5});
+                const std::string* large = &picture_files()[name];
+                const std::string* screen = &picture_files()[kind + encoder];
+                benchmark::RegisterBenchmark(("load/" + name).c_str(), pcx_load, large);
+                benchmark::RegisterBenchmark(("allowance/" + name).c_str(), pcx_load_allowance,
+                                             large, screen)
+                    ->UseManualTime();
+                load_lines.push_back({"PCX load " + name + " from its file vs 1.5 x load " + kind +
+                                          encoder + " + one read of the whole file",
+                                      "load/" + name, "allowance/" + name + "/manual_time", 1.0});
             }
             continue;
         }
@@ -203,5 +290,6 @@ int main(int argc, char** argv) {
     std::vector<RatioLine> lines = sdl_lines;
     lines.insert(lines.end(), pillow_lines.begin(), pillow_lines.end());
     lines.insert(lines.end(), bounded_lines.begin(), bounded_lines.end());
+    lines.insert(lines.end(), load_lines.begin(), load_lines.end());
     return run_and_report(argc, argv, lines);
 }

@@ -270,12 +270,15 @@ PartLoad load_indexed8_parts(const char* name, hw::Canvas& canvas, hw::Palette& 
         return PartLoad::kReadWhole;
     }
     const uint64_t data_bytes = *size - tail.size() - kHeaderBytes;
-    const uint64_t shown = static_cast<uint64_t>(std::min(layout->height, kHeight)) *
-                           static_cast<uint64_t>(layout->bytes_per_line);
+    const uint64_t rows = static_cast<uint64_t>(std::min(layout->height, kHeight));
+    const uint64_t shown = rows * static_cast<uint64_t>(layout->bytes_per_line);
     // A coded pixel takes at most two bytes of the file, unless the file has runs of none: the
-    // visible rows fit in the first part or in the second, else the whole file is read.
+    // visible rows fit in the second part, else the whole file is read. The first part guesses
+    // from the rows' share of the file (a quarter more), or a byte and a half a pixel.
     const uint64_t most = layout->coded ? 2 * shown : shown;
-    const uint64_t parts[] = {std::min(shown + shown / 2 + 65536, most), most};
+    const uint64_t share = data_bytes / static_cast<uint64_t>(layout->height) * rows;
+    const uint64_t guess = std::min(shown + shown / 2, share + share / 4) + 65536;
+    const uint64_t parts[] = {std::min(guess, most), most};
     uint64_t tried = 0;
     for (const uint64_t part : parts) {
         // One byte more than the rows can take: data left over shows that they were complete.
