@@ -167,6 +167,31 @@ FERNLEAF_WIDE_TARGET inline uint64_t lane_sum(__m512i v) {
 FERNLEAF_WIDE_TARGET const uint8_t* skip_chunks_wide(const uint8_t* in, const uint8_t* end,
                                                      uint64_t& done, uint64_t count) {
     uint64_t value_first = 0;
+    // One chunk; true when the skip ends in it, `in` then at the token where it goes on.
+    auto one_chunk = [&]() FERNLEAF_WIDE_TARGET {
+        uint64_t first = value_first;
+        const __m512i sums =
+            _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
+        const auto length = lane_sum(sums);
+        if (done + length >= count) {
+            alignas(64) uint64_t eights[8];
+            _mm512_store_si512(eights, sums);
+            size_t k = 0;
+            while (done + eights[k] < count) done += eights[k++];
+            uint64_t next_first = value_first;
+            const uint64_t runs = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(in),
+                                                         _mm512_set1_epi8(static_cast<char>(0xC0)));
+            const uint64_t values = run_values_wide(runs, next_first);
+            in += 8 * k + ((values >> (8 * k)) & 1);
+            return true;
+        }
+        done += length;
+        in += kChunk;
+        value_first = first;
+        return false;
+    };
+    // A short skip ends in its first chunk (flat pictures: runs of 63 in a few bytes).
+    if (end - in > static_cast<ptrdiff_t>(kChunk) && one_chunk()) return in;
     while (end - in > static_cast<ptrdiff_t>(4 * kChunk)) {
         uint64_t first = value_first;
         __m512i sum = _mm512_setzero_si512();
@@ -181,24 +206,7 @@ FERNLEAF_WIDE_TARGET const uint8_t* skip_chunks_wide(const uint8_t* in, const ui
         value_first = first;
     }
     while (end - in > static_cast<ptrdiff_t>(kChunk)) {
-        uint64_t first = value_first;
-        const __m512i sums =
-            _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
-        const auto length = lane_sum(sums);
-        if (done + length >= count) {
-            alignas(64) uint64_t eights[8];
-            _mm512_store_si512(eights, sums);
-            size_t k = 0;
-            while (done + eights[k] < count) done += eights[k++];
-            const uint64_t runs = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(in),
-                                                         _mm512_set1_epi8(static_cast<char>(0xC0)));
-            uint64_t ignored = 0;
-            const uint64_t values = run_values(runs, value_first, ignored);
-            return in + 8 * k + ((values >> (8 * k)) & 1);
-        }
-        done += length;
-        in += kChunk;
-        value_first = first;
+        if (one_chunk()) return in;
     }
     return in + value_first;
 }
@@ -347,6 +355,83 @@ constexpr uint64_t kShortChunkSkip = 512;
     return done;
 }
 
+#if defined(FERNLEAF_PCX_WIDE)
+// take_coded() with 64-byte vectors, on processors that can also pack the bytes a mask selects:
+// a single byte and the value of a run of one are a pixel each, so the pixels between two runs
+// of another length are packed out of the chunk in one step, however many runs of one lie
+// between (common encoders write every index from 0xC0 up as such a run).
+__attribute__((target("avx512f,avx512bw,avx512vbmi2,popcnt,bmi,bmi2"))) size_t take_coded_wide(
+    PcxStream& s, uint8_t* out, size_t done, size_t count) {
+    const uint8_t* in = s.in;
+    while (s.end - in >= kChunkRead) {
+        const __m512i x = _mm512_loadu_si512(in);
+        const uint64_t runs = _mm512_cmpge_epu8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC0)));
+        uint64_t first = 0;  // `in` starts a token
+        const uint64_t tokens = runs & ~run_values_wide(runs, first);
+        const uint64_t ones = _mm512_mask_cmpeq_epi8_mask(
+            tokens, _mm512_and_si512(x, _mm512_set1_epi8(0x3F)), _mm512_set1_epi8(1));
+        // A run at the chunk's last byte has its value in the next chunk, which starts at it.
+        const uint64_t last_run = tokens >> 63;
+        const uint64_t pixels = ~tokens;  // the values of other runs are never in a stretch
+        uint64_t others = tokens & ~ones & (~uint64_t{0} >> last_run);
+        uint64_t from = ~uint64_t{0};  // the bytes after the last run of another length
+        for (;;) {
+            const uint64_t before = others != 0 ? (others & (0 - others)) - 1 : ~uint64_t{0};
+            const uint64_t stretch = pixels & from & before;
+            if (stretch != 0) {  // none between runs of pixel art's long runs
+                _mm512_storeu_si512(out + done, _mm512_maskz_compress_epi8(stretch, x));
+                const auto got = static_cast<size_t>(__builtin_popcountll(stretch));
+                if (done + got >= count) {
+                    // The last pixel taken ends its token.
+                    const uint64_t last = _pdep_u64(uint64_t{1} << (count - done - 1), stretch);
+                    s.in = in + std::countr_zero(last) + 1;
+                    return count;
+                }
+                done += got;
+            }
+            if (others == 0) break;
+            const auto q = static_cast<size_t>(std::countr_zero(others));
+            const size_t n = in[q] & 0x3F;
+            const uint8_t value = in[q + 1];
+            splat16(out + done, value);
+            if (n > 16) std::memset(out + done, value, kChunk);
+            if (done + n >= count) {
+                s.run_value = value;
+                s.run_left = static_cast<uint32_t>(done + n - count);
+                s.in = in + q + 2;
+                return count;
+            }
+            done += n;
+            others &= others - 1;
+            from = q + 2 < kChunk ? ~uint64_t{0} << (q + 2) : 0;
+        }
+        in += kChunk - last_run;
+    }
+    s.in = in;
+    return done + pcx_take_exact(s, out + done, count - done);
+}
+#endif
+
+size_t take_coded_plain(PcxStream& s, uint8_t* out, size_t done, size_t count) {
+    return take_coded(s, out, done, count);
+}
+
+using TakeCoded = size_t (*)(PcxStream&, uint8_t*, size_t, size_t);
+
+// Takes from a coded stream with no run left over, the best way this processor has.
+size_t take_coded_chosen(PcxStream& s, uint8_t* out, size_t done, size_t count) {
+#if defined(FERNLEAF_PCX_WIDE)
+    static const TakeCoded chosen = __builtin_cpu_supports("avx512bw") &&
+                                            __builtin_cpu_supports("avx512vbmi2") &&
+                                            __builtin_cpu_supports("bmi2")
+                                        ? take_coded_wide
+                                        : take_coded_plain;
+    return chosen(s, out, done, count);
+#else
+    return take_coded_plain(s, out, done, count);
+#endif
+}
+
 }  // namespace
 
 size_t pcx_take_exact(PcxStream& s, uint8_t* out, size_t count) {
@@ -382,7 +467,7 @@ size_t pcx_take(PcxStream& s, uint8_t* out, size_t count) {
     if (!s.coded) return pcx_take_exact(s, out, count);
     const size_t done = take_pending(s, out, count);
     if (done == count) return done;
-    return take_coded(s, out, done, count);
+    return take_coded_chosen(s, out, done, count);
 }
 
 uint64_t pcx_skip(PcxStream& s, uint64_t count) {
@@ -414,7 +499,7 @@ size_t pcx_take_rows(PcxStream& s, uint8_t* out, size_t pitch, size_t keep, uint
     for (size_t row = 0; row < rows; ++row) {
         uint8_t* at = out + row * pitch;
         size_t got = take_pending(s, at, keep);
-        if (got < keep) got = take_coded(s, at, got, keep);
+        if (got < keep) got = take_coded_chosen(s, at, got, keep);
         if (got < keep) return row * pitch + got;
         std::memset(at + keep, 0, pitch - keep);
         uint64_t passed = std::min<uint64_t>(s.run_left, rest);
