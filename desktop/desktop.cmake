@@ -69,8 +69,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded when a picture first needs it, so the shared libraries do not name it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0")
+# Loaded when a picture first needs them, so the shared libraries do not name them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-image-2.0-0, libimagequant0")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://fernleaf.example.org/)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -3,6 +3,7 @@
 #include "files/true_colour.h"
 
 #if __has_include(<libimagequant.h>)
+#include <dlfcn.h>
 #include <libimagequant.h>
 #define FERNLEAF_HAVE_IMAGEQUANT 1
 #endif
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -85,31 +87,76 @@ bool index_exactly(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
 }
 
 #ifdef FERNLEAF_HAVE_IMAGEQUANT
+// libimagequant is loaded when a picture first needs more than 255 colours reduced, so that the
+// programs do not load it (and the OpenMP runtime it brings) at every start.
+struct Liq {
+    decltype(&liq_attr_create) attr_create = nullptr;
+    decltype(&liq_attr_destroy) attr_destroy = nullptr;
+    decltype(&liq_set_max_colors) set_max_colors = nullptr;
+    decltype(&liq_image_create_rgba) image_create_rgba = nullptr;
+    decltype(&liq_image_destroy) image_destroy = nullptr;
+    decltype(&liq_image_quantize) image_quantize = nullptr;
+    decltype(&liq_result_destroy) result_destroy = nullptr;
+    decltype(&liq_set_dithering_level) set_dithering_level = nullptr;
+    decltype(&liq_write_remapped_image) write_remapped_image = nullptr;
+    decltype(&liq_get_palette) get_palette = nullptr;
+};
+
+// The library's functions, or null when it cannot be loaded.
+const Liq* liq_library() {
+    static const Liq* const library = []() -> const Liq* {
+        void* handle = dlopen("libimagequant.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return nullptr;
+        static Liq liq;
+        const auto find = [handle](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            return function != nullptr;
+        };
+        const bool found = find(liq.attr_create, "liq_attr_create") &&
+                           find(liq.attr_destroy, "liq_attr_destroy") &&
+                           find(liq.set_max_colors, "liq_set_max_colors") &&
+                           find(liq.image_create_rgba, "liq_image_create_rgba") &&
+                           find(liq.image_destroy, "liq_image_destroy") &&
+                           find(liq.image_quantize, "liq_image_quantize") &&
+                           find(liq.result_destroy, "liq_result_destroy") &&
+                           find(liq.set_dithering_level, "liq_set_dithering_level") &&
+                           find(liq.write_remapped_image, "liq_write_remapped_image") &&
+                           find(liq.get_palette, "liq_get_palette");
+        return found ? &liq : nullptr;
+    }();
+    return library;
+}
+
 struct LiqFree {
-    void operator()(liq_attr* a) const { liq_attr_destroy(a); }
-    void operator()(liq_image* i) const { liq_image_destroy(i); }
-    void operator()(liq_result* r) const { liq_result_destroy(r); }
+    const Liq* liq;
+    void operator()(liq_attr* a) const { liq->attr_destroy(a); }
+    void operator()(liq_image* i) const { liq->image_destroy(i); }
+    void operator()(liq_result* r) const { liq->result_destroy(r); }
 };
 
 // More than 255 colours: libimagequant picks 255 (one of them may stand for the transparent
 // pixels) and maps each pixel to its nearest, without dithering, which would scatter noise
 // over pixel art.
 bool reduce(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
-    std::unique_ptr<liq_attr, LiqFree> attr(liq_attr_create());
-    if (!attr || liq_set_max_colors(attr.get(), kMaxColours) != LIQ_OK) return false;
+    const Liq* lib = liq_library();
+    if (lib == nullptr) return false;
+    const LiqFree free_liq{lib};
+    std::unique_ptr<liq_attr, LiqFree> attr(lib->attr_create(), free_liq);
+    if (!attr || lib->set_max_colors(attr.get(), kMaxColours) != LIQ_OK) return false;
     std::unique_ptr<liq_image, LiqFree> image(
-        liq_image_create_rgba(attr.get(), v.rgba.data(), v.width, v.height, 0));
+        lib->image_create_rgba(attr.get(), v.rgba.data(), v.width, v.height, 0), free_liq);
     if (!image) return false;
     liq_result* raw_result = nullptr;
-    if (liq_image_quantize(image.get(), attr.get(), &raw_result) != LIQ_OK) return false;
-    std::unique_ptr<liq_result, LiqFree> result(raw_result);
-    liq_set_dithering_level(result.get(), 0);
+    if (lib->image_quantize(image.get(), attr.get(), &raw_result) != LIQ_OK) return false;
+    std::unique_ptr<liq_result, LiqFree> result(raw_result, free_liq);
+    lib->set_dithering_level(result.get(), 0);
     std::vector<uint8_t> mapped(static_cast<std::size_t>(v.width) * v.height);
-    if (liq_write_remapped_image(result.get(), image.get(), mapped.data(), mapped.size()) !=
+    if (lib->write_remapped_image(result.get(), image.get(), mapped.data(), mapped.size()) !=
         LIQ_OK) {
         return false;
     }
-    const liq_palette* liq = liq_get_palette(result.get());
+    const liq_palette* liq = lib->get_palette(result.get());
     if (liq == nullptr) return false;
 
     // Opaque entries of the result go to 1, 2, ...; a transparent one to 0.

@@ -76,7 +76,7 @@ cmp -s "$work/empty/intro.png" "$work/from-build/intro.png" ||
     >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
 deb=$(ls "$work"/deb/*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0 libsdl2-image libpng libc6; do
+for lib in libsdl2-2.0 libsdl2-image libimagequant0 libpng libc6; do
     case "$depends" in *"$lib"*) ;; *) fail "the package's Depends lacks $lib: $depends" ;; esac
 done
 contents=$(dpkg-deb -c "$deb")
