@@ -164,49 +164,71 @@ FERNLEAF_WIDE_TARGET inline uint64_t lane_sum(__m512i v) {
 // a step, their lengths summed in one vector, while they end before the skip does; then chunk by
 // chunk, and in the chunk where the skip ends, 8 bytes at a time to the 8 in which it ends (a
 // value byte there belongs to the run before it and is passed).
+// The chunk at `in`, whose bytes' lengths summed by eights are `sums`, holds the end of the skip:
+// passes its eights that end before it and returns the token where the skip goes on (a value
+// byte there belongs to the run before it and is passed too).
+FERNLEAF_WIDE_TARGET const uint8_t* end_in_chunk(const uint8_t* in, __m512i sums, uint64_t first,
+                                                 uint64_t& done, uint64_t count) {
+    alignas(64) uint64_t eights[8];
+    _mm512_store_si512(eights, sums);
+    size_t k = 0;
+    while (done + eights[k] < count) done += eights[k++];
+    const uint64_t runs =
+        _mm512_cmpge_epu8_mask(_mm512_loadu_si512(in), _mm512_set1_epi8(static_cast<char>(0xC0)));
+    const uint64_t values = run_values_wide(runs, first);
+    return in + 8 * k + ((values >> (8 * k)) & 1);
+}
+
 FERNLEAF_WIDE_TARGET const uint8_t* skip_chunks_wide(const uint8_t* in, const uint8_t* end,
                                                      uint64_t& done, uint64_t count) {
     uint64_t value_first = 0;
-    // One chunk; true when the skip ends in it, `in` then at the token where it goes on.
-    auto one_chunk = [&]() FERNLEAF_WIDE_TARGET {
+    // A short skip ends in its first chunk (flat pictures: runs of 63 in a few bytes).
+    if (end - in > static_cast<ptrdiff_t>(kChunk)) {
         uint64_t first = value_first;
         const __m512i sums =
             _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
-        const auto length = lane_sum(sums);
-        if (done + length >= count) {
-            alignas(64) uint64_t eights[8];
-            _mm512_store_si512(eights, sums);
-            size_t k = 0;
-            while (done + eights[k] < count) done += eights[k++];
-            uint64_t next_first = value_first;
-            const uint64_t runs = _mm512_cmpge_epu8_mask(_mm512_loadu_si512(in),
-                                                         _mm512_set1_epi8(static_cast<char>(0xC0)));
-            const uint64_t values = run_values_wide(runs, next_first);
-            in += 8 * k + ((values >> (8 * k)) & 1);
-            return true;
-        }
+        const uint64_t length = lane_sum(sums);
+        if (done + length >= count) return end_in_chunk(in, sums, value_first, done, count);
         done += length;
         in += kChunk;
         value_first = first;
-        return false;
-    };
-    // A short skip ends in its first chunk (flat pictures: runs of 63 in a few bytes).
-    if (end - in > static_cast<ptrdiff_t>(kChunk) && one_chunk()) return in;
+    }
+    // Four chunks a step; the step where the skip ends is then gone through chunk by chunk.
     while (end - in > static_cast<ptrdiff_t>(4 * kChunk)) {
         uint64_t first = value_first;
+        uint64_t firsts[4];
+        __m512i sums[4];
         __m512i sum = _mm512_setzero_si512();
         for (size_t i = 0; i < 4; ++i) {
-            const __m512i lengths = byte_lengths(_mm512_loadu_si512(in + i * kChunk), first);
-            sum = _mm512_add_epi64(sum, _mm512_sad_epu8(lengths, _mm512_setzero_si512()));
+            firsts[i] = first;
+            sums[i] = _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in + i * kChunk), first),
+                                      _mm512_setzero_si512());
+            sum = _mm512_add_epi64(sum, sums[i]);
         }
-        const auto length = lane_sum(sum);
-        if (done + length >= count) break;
+        const uint64_t length = lane_sum(sum);
+        if (done + length >= count) {
+            for (size_t i = 0; i < 3; ++i) {
+                const uint64_t part = lane_sum(sums[i]);
+                if (done + part >= count) {
+                    return end_in_chunk(in + i * kChunk, sums[i], firsts[i], done, count);
+                }
+                done += part;
+            }
+            return end_in_chunk(in + 3 * kChunk, sums[3], firsts[3], done, count);
+        }
         done += length;
         in += 4 * kChunk;
         value_first = first;
     }
     while (end - in > static_cast<ptrdiff_t>(kChunk)) {
-        if (one_chunk()) return in;
+        uint64_t first = value_first;
+        const __m512i sums =
+            _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
+        const uint64_t length = lane_sum(sums);
+        if (done + length >= count) return end_in_chunk(in, sums, value_first, done, count);
+        done += length;
+        in += kChunk;
+        value_first = first;
     }
     return in + value_first;
 }
