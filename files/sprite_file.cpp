@@ -130,6 +130,28 @@ void stage_block(std::vector<uint8_t>& block, size_t size) {
     }
 }
 
+// The system copies out of its file cache several times slower into memory that sits 1 to 63
+// bytes past the bytes' own place within a page.
+bool lands_badly(const std::vector<uint8_t>& block, uint64_t offset) {
+    const uint64_t distance = (reinterpret_cast<uintptr_t>(block.data()) - offset) % 4096;
+    return distance > 0 && distance < 64;
+}
+
+// Before `slot`'s staging block (holding `size` bytes) is read into from `offset`, swaps it, if
+// it lands badly, with a later slot's block that has the room and does not. The later slots'
+// blocks hold nothing of this load yet; they are only memory to read into.
+void place_block(int slot, uint64_t offset, size_t size) {
+    std::vector<uint8_t>& block = staging[static_cast<size_t>(slot)];
+    if (size == 0 || !lands_badly(block, offset)) return;
+    for (int later = slot + 1; later < sprite::kSlotCount; ++later) {
+        std::vector<uint8_t>& other = staging[static_cast<size_t>(later)];
+        if (other.capacity() < size || lands_badly(other, offset)) continue;
+        block.swap(other);
+        block.resize(size);
+        return;
+    }
+}
+
 // A destination for bytes of a sprite file.
 struct Piece {
     uint8_t* to;
@@ -175,16 +197,24 @@ bool read_ahead(ReadAt& read_at, LoadState& load, int first, int count, int ahea
     size_t used = 0;
     auto add = [&](uint8_t* to, size_t size) { pieces[used++] = {to, size}; };
     add(head_again.data(), head_again.size());
-    if (load.has_pixels[at_first]) add(staging[at_first].data(), guess);
+    uint64_t at = load.head_at[at_first] + kFrameEntryHeadBytes;  // where the next piece is
+    if (load.has_pixels[at_first]) {
+        place_block(first, at, guess);
+        add(staging[at_first].data(), guess);
+        at += guess;
+    }
     int last = first;  // the last frame whose pixels this read brings
     for (int k = first + 1; k < count; ++k) {
         const auto slot = static_cast<size_t>(k);
         add(load.heads[slot].data(), kFrameEntryHeadBytes);
+        at += kFrameEntryHeadBytes;
         // Only into blocks that hold the bytes already: a guess never allocates.
         if (k > first + ahead || staging[slot].capacity() < guess) break;
         if (guess > 0) {
             staging[slot].resize(guess);
+            place_block(k, at, guess);
             add(staging[slot].data(), guess);
+            at += guess;
         }
         load.guessed[slot] = guess;
         last = k;
@@ -298,6 +328,7 @@ int16_t read_sprite(ReadAt&& read_at) {
             const auto slot = static_cast<size_t>(i);
             if (i > missing) pieces[used++] = {heads_again[slot].data(), kFrameEntryHeadBytes};
             if (load.has_pixels[slot]) {
+                place_block(i, load.head_at[slot] + kFrameEntryHeadBytes, load.sizes[slot]);
                 pieces[used++] = {staging[slot].data(), staging[slot].size()};
             }
         }
