@@ -179,19 +179,32 @@ FERNLEAF_WIDE_TARGET const uint8_t* end_in_chunk(const uint8_t* in, __m512i sums
     return in + 8 * k + ((values >> (8 * k)) & 1);
 }
 
+// One chunk: passes over it whole, or, when the skip ends in it, gives where token by token
+// reading goes on in `stop`. false in the second case.
+FERNLEAF_WIDE_TARGET inline bool pass_chunk(const uint8_t*& in, uint64_t& value_first,
+                                            uint64_t& done, uint64_t count, const uint8_t*& stop) {
+    uint64_t first = value_first;
+    const __m512i sums =
+        _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
+    const uint64_t length = lane_sum(sums);
+    if (done + length >= count) {
+        stop = end_in_chunk(in, sums, value_first, done, count);
+        return false;
+    }
+    done += length;
+    in += kChunk;
+    value_first = first;
+    return true;
+}
+
 FERNLEAF_WIDE_TARGET const uint8_t* skip_chunks_wide(const uint8_t* in, const uint8_t* end,
                                                      uint64_t& done, uint64_t count) {
     uint64_t value_first = 0;
+    const uint8_t* stop = nullptr;
     // A short skip ends in its first chunk (flat pictures: runs of 63 in a few bytes).
-    if (end - in > static_cast<ptrdiff_t>(kChunk)) {
-        uint64_t first = value_first;
-        const __m512i sums =
-            _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
-        const uint64_t length = lane_sum(sums);
-        if (done + length >= count) return end_in_chunk(in, sums, value_first, done, count);
-        done += length;
-        in += kChunk;
-        value_first = first;
+    if (end - in > static_cast<ptrdiff_t>(kChunk) &&
+        !pass_chunk(in, value_first, done, count, stop)) {
+        return stop;
     }
     // Four chunks a step; the step where the skip ends is then gone through chunk by chunk.
     while (end - in > static_cast<ptrdiff_t>(4 * kChunk)) {
@@ -221,14 +234,7 @@ FERNLEAF_WIDE_TARGET const uint8_t* skip_chunks_wide(const uint8_t* in, const ui
         value_first = first;
     }
     while (end - in > static_cast<ptrdiff_t>(kChunk)) {
-        uint64_t first = value_first;
-        const __m512i sums =
-            _mm512_sad_epu8(byte_lengths(_mm512_loadu_si512(in), first), _mm512_setzero_si512());
-        const uint64_t length = lane_sum(sums);
-        if (done + length >= count) return end_in_chunk(in, sums, value_first, done, count);
-        done += length;
-        in += kChunk;
-        value_first = first;
+        if (!pass_chunk(in, value_first, done, count, stop)) return stop;
     }
     return in + value_first;
 }
