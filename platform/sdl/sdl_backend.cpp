@@ -324,7 +324,7 @@ void platform_idle(uint64_t wake_at_us) {
     sdl::idle_audio(now);
     sdl::give_up_processor(std::min(wake_at_us, redraw_at));
     // Events are taken once a pass, after the wait: the program looks at keys only when a wait
-    // has ended, and each look at the window system costs a wake's worth of processor.
+    // has ended, and every look at the window system costs processor time while idle.
     sdl::pump_events();
     sdl::stop_if_asked();
 }
