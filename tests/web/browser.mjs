@@ -81,3 +81,13 @@ export async function waitForCanvas(page, rgb, ms = 10000) {
 export function sleep(ms) {
   return new Promise((ok) => setTimeout(ok, ms));
 }
+
+// The bytes behind the download link of `name` in the page's list of files.
+export async function folderFileBytes(page, name) {
+  const base64 = await page.$$eval('#files a', async (links, wanted) => {
+    const link = links.find((each) => each.textContent === wanted);
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    return btoa(String.fromCharCode(...bytes));
+  }, name);
+  return Buffer.from(base64, 'base64');
+}

@@ -9,7 +9,7 @@ import {after, before, test} from 'node:test';
 import {encode} from 'fast-png';
 import omggif from 'omggif';
 
-import {canvasRgb, openBrowser, openPage, sleep, waitForCanvas} from './browser.mjs';
+import {canvasRgb, folderFileBytes, openBrowser, openPage, sleep, waitForCanvas} from './browser.mjs';
 import {runScript, viewRgb} from './runner.mjs';
 
 let session;
@@ -181,12 +181,7 @@ async function folderFile(page, name) {
   await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('#files a'))
                                              .some((link) => link.textContent === wanted),
                              {}, name);
-  const base64 = await page.$$eval('#files a', async (links, wanted) => {
-    const link = links.find((each) => each.textContent === wanted);
-    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-    return btoa(String.fromCharCode(...bytes));
-  }, name);
-  return Buffer.from(base64, 'base64');
+  return folderFileBytes(page, name);
 }
 
 // Drops files on the canvas as a file manager would.

@@ -7,7 +7,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {openBrowser, openPage, sleep} from './browser.mjs';
+import {folderFileBytes, openBrowser, openPage, sleep} from './browser.mjs';
 import {runScript} from './runner.mjs';
 
 let session;
@@ -30,16 +30,6 @@ const kRunnerScript = 'wait 1000\ntap Space\nwait 1000\ntap Tab\nwait 100\ntap E
 
 async function listedFiles(page) {
   return page.$$eval('#files a', (links) => links.map((link) => link.textContent));
-}
-
-// The bytes behind a file's download link in the list.
-async function linkBytes(page, name) {
-  const base64 = await page.$$eval('#files a', async (links, wanted) => {
-    const link = links.find((each) => each.textContent === wanted);
-    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
-    return btoa(String.fromCharCode(...bytes));
-  }, name);
-  return Buffer.from(base64, 'base64');
 }
 
 async function waitForFile(dir, name, ms = 10000) {
@@ -75,12 +65,12 @@ test('a sprite saved with S is listed, downloaded as the runner saves it, and ke
     await page.waitForFunction(
         () => document.getElementById('status').textContent.includes('kept in this browser'));
     assert.deepEqual(await listedFiles(page), ['hero.spr']);
-    assert.deepEqual(await linkBytes(page, 'hero.spr'), expected);
+    assert.deepEqual(await folderFileBytes(page, 'hero.spr'), expected);
 
     await page.reload();
     await page.waitForFunction(() => document.activeElement?.id === 'screen', {timeout: 20000});
     assert.deepEqual(await listedFiles(page), ['hero.spr'], 'still there after a reload');
-    assert.deepEqual(await linkBytes(page, 'hero.spr'), expected);
+    assert.deepEqual(await folderFileBytes(page, 'hero.spr'), expected);
     await page.close();
   } finally {
     await rm(downloads, {recursive: true, force: true});
