@@ -36,7 +36,7 @@ FileHandle::~FileHandle() {
 
 #if FERNLEAF_POSIX_OPEN
 
-FileHandle open_regular_file(const char* path, bool keep_access_time) {
+FileHandle open_regular_file(const char* path, bool keep_access_time, uint64_t* size) {
     if (path == nullptr || *path == '\0') {
         errno = ENOENT;
         return FileHandle();
@@ -62,6 +62,7 @@ FileHandle open_regular_file(const char* path, bool keep_access_time) {
     // A regular file never blocks; clear the flag so reads behave as usual.
     const int status = ::fcntl(file.get(), F_GETFL);
     if (status < 0 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) != 0) return FileHandle();
+    if (size != nullptr) *size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
     return file;
 }
 
@@ -84,12 +85,6 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
     return bytes;
 }
 
-std::optional<uint64_t> file_size(const FileHandle& file) {
-    struct stat info {};
-    if (!file || ::fstat(file.get(), &info) != 0 || info.st_size < 0) return std::nullopt;
-    return static_cast<uint64_t>(info.st_size);
-}
-
 std::optional<size_t> read_file_part(const FileHandle& file, uint64_t offset,
                                      std::span<uint8_t> out) {
     if (!file) return std::nullopt;
@@ -110,12 +105,8 @@ std::optional<size_t> read_file_part(const FileHandle& file, uint64_t offset,
 
 #else
 
-FileHandle open_regular_file(const char*, bool) {
+FileHandle open_regular_file(const char*, bool, uint64_t*) {
     return FileHandle();
-}
-
-std::optional<uint64_t> file_size(const FileHandle&) {
-    return std::nullopt;
 }
 
 std::optional<size_t> read_file_part(const FileHandle&, uint64_t, std::span<uint8_t>) {

@@ -37,15 +37,14 @@ class FileHandle {
 // waiting: a named pipe with no writer, a socket, a device or a folder is refused at once, with
 // errno set (EINVAL for a name that is no regular file). With `keep_access_time`, the file's
 // access time is left alone where the system allows it (a loader reading in many small calls).
-// The descriptor blocks as usual for its reads and closes on exec.
-FileHandle open_regular_file(const char* path, bool keep_access_time = false);
+// The descriptor blocks as usual for its reads and closes on exec. `size`, when given, receives
+// the file's size as the open found it.
+FileHandle open_regular_file(const char* path, bool keep_access_time = false,
+                             uint64_t* size = nullptr);
 
 // The whole file, or nothing when it cannot be opened or read or is not a regular file. Files
 // larger than `limit` bytes give their first `limit` bytes.
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit = SIZE_MAX);
-
-// The size of an open regular file, or nothing when it cannot be told.
-std::optional<uint64_t> file_size(const FileHandle& file);
 
 // Reads the bytes of an open file from `offset` into `out`: how many there were (fewer than
 // asked only where the file ends), or nothing on a read error.

@@ -73,22 +73,6 @@ std::optional<Layout> read_layout(std::span<const uint8_t> bytes, uint64_t file_
     return Layout{kind, h.encoding == 1, bits, planes, width, height, bytes_per_line, h.palette16};
 }
 
-// Rows of 320 pixels of a 256-colour picture that fills them exactly: the stream is the canvas.
-void take_whole_rows(PcxStream& stream, int rows, hw::Canvas& canvas) {
-    const size_t count = static_cast<size_t>(rows) * kWidth;
-    size_t got;
-    if (count > kPcxTakeSlack) {
-        // The fast take may write ahead by its slack; the last bytes are taken exactly.
-        got = pcx_take(stream, canvas.data(), count - kPcxTakeSlack);
-        if (got == count - kPcxTakeSlack) {
-            got += pcx_take_exact(stream, canvas.data() + got, kPcxTakeSlack);
-        }
-    } else {
-        got = pcx_take_exact(stream, canvas.data(), count);
-    }
-    std::memset(canvas.data() + got, 0, canvas.size() - got);
-}
-
 // Each plane's first `keep` bytes of each of the first `rows` rows go to `sink(row, planes)`;
 // the rest of each row is passed over. Bytes the file does not hold are 0, and the rows after
 // the one where the data ends are not given.
@@ -112,29 +96,49 @@ void take_plane_rows(PcxStream& stream, const Layout& layout, int rows, size_t k
     }
 }
 
-// A 256-colour picture's pixels: the first min(width, 320) bytes of each row.
-void decode_indexed8(PcxStream& stream, const Layout& layout, hw::Canvas& canvas) {
-    const int rows = std::min(layout.height, kHeight);
+// Rows [from, to) of a 256-colour picture: the first min(width, 320) bytes of each, from the
+// stream into their place on the canvas. Returns the canvas bytes from its start that hold their
+// rows (to * 320, or fewer where the data ends); bytes after them may be overwritten.
+size_t take_indexed8_rows(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, size_t from,
+                          size_t to) {
+    const size_t pitch = kWidth;
+    uint8_t* const out = canvas.data() + from * pitch;
     if (layout.width == kWidth && layout.bytes_per_line == kWidth) {
-        take_whole_rows(stream, rows, canvas);
-        return;
+        // Rows as wide as the canvas's: the stream is the canvas. The fast take may write ahead
+        // by its slack; at the canvas's end the last bytes are taken exactly.
+        const size_t count = (to - from) * pitch;
+        if (to * pitch + kPcxTakeSlack <= canvas.size()) {
+            return from * pitch + pcx_take(stream, out, count);
+        }
+        if (count <= kPcxTakeSlack) return from * pitch + pcx_take_exact(stream, out, count);
+        size_t got = pcx_take(stream, out, count - kPcxTakeSlack);
+        if (got == count - kPcxTakeSlack) {
+            got += pcx_take_exact(stream, out + got, kPcxTakeSlack);
+        }
+        return from * pitch + got;
     }
-    // Each row straight into its place on the canvas: what the fast take writes ahead lands in
-    // the rest of the row, which is cleared, or in the next row, which is written after it.
-    // Near the canvas's end, a row goes through a buffer.
+    // Each row straight into its place: what the fast take writes ahead lands in the rest of the
+    // row, which is cleared, or in the next row, which is written after it. Near the canvas's
+    // end, a row goes through a buffer.
     const size_t visible = static_cast<size_t>(std::min(layout.width, kWidth));
     const auto line = static_cast<uint64_t>(layout.bytes_per_line);
-    const size_t pitch = kWidth;
     // Rows whose writes, the slack included, stay on the canvas.
     const size_t reach = visible + kPcxTakeSlack;
-    const size_t direct = std::min<size_t>(rows, (canvas.size() - reach) / pitch + 1);
-    size_t filled = pcx_take_rows(stream, canvas.data(), pitch, visible, line, direct);
+    const size_t direct = std::clamp<size_t>((canvas.size() - reach) / pitch + 1, from, to);
+    size_t filled = from * pitch + pcx_take_rows(stream, out, pitch, visible, line, direct - from);
     std::array<uint8_t, kWidth + kPcxTakeSlack> last;
-    for (size_t row = direct; row < static_cast<size_t>(rows) && filled == row * pitch; ++row) {
+    for (size_t row = direct; row < to && filled == row * pitch; ++row) {
         const size_t got = pcx_take_rows(stream, last.data(), pitch, visible, line, 1);
         std::memcpy(canvas.data() + row * pitch, last.data(), got);
         filled += got;
     }
+    return filled;
+}
+
+// A 256-colour picture's pixels: the first min(width, 320) bytes of each row, the rest 0.
+void decode_indexed8(PcxStream& stream, const Layout& layout, hw::Canvas& canvas) {
+    const auto rows = static_cast<size_t>(std::min(layout.height, kHeight));
+    const size_t filled = take_indexed8_rows(stream, layout, canvas, 0, rows);
     std::memset(canvas.data() + filled, 0, canvas.size() - filled);
 }
 
@@ -245,64 +249,158 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
 // what is held: a file read in parts may be larger.
 constexpr size_t kReadLimit = size_t{64} << 20;
 
+// Files up to this size are read in one go: a 320 x 200 picture at two bytes a pixel, its header
+// and its palette. Reading them in parts would read nearly all of it anyway, in three calls.
+constexpr uint64_t kWholeReadBytes =
+    kHeaderBytes + 2 * uint64_t{kWidth} * kHeight + 1 + kPaletteBytes;
+
+// Rows are taken in batches of about this many bytes of the file, and at most this many rows.
+constexpr uint64_t kBatchBytes = 16384;
+constexpr size_t kBatchRows = 16;
+
+// Bytes of a file, not cleared first: a read fills them.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
+// The file's first min(size, kReadLimit) bytes, in one read; nothing on a read error.
+std::optional<FileBytes> read_start(const FileHandle& file, uint64_t size) {
+    const auto want = static_cast<size_t>(std::min<uint64_t>(size, kReadLimit));
+    FileBytes start{std::unique_ptr<uint8_t[]>(new uint8_t[want]), 0};
+    const std::optional<size_t> got = read_file_part(file, 0, std::span(start.bytes.get(), want));
+    if (!got) return std::nullopt;
+    start.size = *got;
+    return start;
+}
+
 enum class PartLoad {
     kLoaded,
     kFailed,     // the file could not be read
     kReadWhole,  // not a picture read in parts: read the whole file
 };
 
-// A 256-colour picture whose palette ends the file, read in parts: the header, the rows that
-// show, the palette. The canvas is touched in any case, the palette only when loaded.
-PartLoad load_indexed8_parts(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
-    const FileHandle file = open_regular_file(name);
-    if (!file) return PartLoad::kReadWhole;
-    const std::optional<uint64_t> size = file_size(file);
-    if (!size || *size < kHeaderBytes + 1 + kPaletteBytes) return PartLoad::kReadWhole;
+// The image data of a picture read in parts: from the header's end, as far as the rows need.
+class DataPart {
+  public:
+    DataPart(const FileHandle& file, uint64_t data_bytes) : file_(file), data_bytes_(data_bytes) {}
+
+    // Reads on to `want` bytes of the data (at most all of it); room for `room` is made at
+    // once, so that reading on later does not move the bytes. false with `failure` set when it
+    // could not.
+    bool read_to(uint64_t want, uint64_t room, PartLoad& failure) {
+        want = std::min(want, data_bytes_);
+        if (want <= have_) return true;
+        if (want > kReadLimit) {
+            failure = PartLoad::kReadWhole;
+            return false;
+        }
+        if (want > capacity_) {
+            const auto size = static_cast<size_t>(std::min<uint64_t>(
+                {std::max({want, room, 2 * uint64_t{capacity_}}), data_bytes_, kReadLimit}));
+            std::unique_ptr<uint8_t[]> grown(new uint8_t[size]);
+            if (have_ > 0) std::memcpy(grown.get(), bytes_.get(), have_);
+            bytes_ = std::move(grown);
+            capacity_ = size;
+        }
+        const auto count = static_cast<size_t>(want - have_);
+        const std::optional<size_t> got =
+            read_file_part(file_, kHeaderBytes + have_, std::span(bytes_.get() + have_, count));
+        if (!got) {
+            failure = PartLoad::kFailed;
+            return false;
+        }
+        // The file became shorter since its size was taken.
+        if (*got < count) {
+            failure = PartLoad::kReadWhole;
+            return false;
+        }
+        have_ = static_cast<size_t>(want);
+        return true;
+    }
+
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t have() const { return have_; }
+    bool all() const { return have_ == data_bytes_; }
+
+  private:
+    const FileHandle& file_;
+    uint64_t data_bytes_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t capacity_ = 0;
+    size_t have_ = 0;
+};
+
+// A 256-colour picture whose palette ends the file, read in parts: the header, the palette, and
+// the image data as far as the rows that show need it. The canvas is touched in any case, the
+// palette only when loaded.
+PartLoad load_indexed8_parts(const FileHandle& file, uint64_t size, hw::Canvas& canvas,
+                             hw::Palette& palette) {
+    if (size < kHeaderBytes + 1 + kPaletteBytes) return PartLoad::kReadWhole;
     std::array<uint8_t, kHeaderBytes> head;
     std::array<uint8_t, 1 + kPaletteBytes> tail;
     const std::optional<size_t> head_got = read_file_part(file, 0, head);
-    const std::optional<size_t> tail_got = read_file_part(file, *size - tail.size(), tail);
+    const std::optional<size_t> tail_got = read_file_part(file, size - tail.size(), tail);
     if (!head_got || !tail_got) return PartLoad::kFailed;
     if (*head_got < head.size() || *tail_got < tail.size()) return PartLoad::kReadWhole;
-    const std::optional<Layout> layout = read_layout(head, *size);
+    const std::optional<Layout> layout = read_layout(head, size);
     // Bytes after the palette put the marker after the image data, found only by reading it all.
     if (!layout || layout->kind != Kind::kIndexed8 || tail[0] != kPaletteMarker) {
         return PartLoad::kReadWhole;
     }
-    const uint64_t data_bytes = *size - tail.size() - kHeaderBytes;
-    const uint64_t rows = static_cast<uint64_t>(std::min(layout->height, kHeight));
+    const uint64_t data_bytes = size - tail.size() - kHeaderBytes;
+    const auto rows = static_cast<size_t>(std::min(layout->height, kHeight));
     const uint64_t shown = rows * static_cast<uint64_t>(layout->bytes_per_line);
-    // A coded pixel takes at most two bytes of the file, unless the file has runs of none: the
-    // visible rows fit in the second part, else the whole file is read. The first part guesses
-    // from the rows' share of the file (a quarter more), or a byte and a half a pixel.
-    const uint64_t most = layout->coded ? 2 * shown : shown;
+    // The first part is the rows' share of the file, a sixteenth more and 4 kB; all the data
+    // when that is most of it. Room is made for two bytes a pixel of the rows (a coded pixel
+    // takes no more, unless the file has runs of none), so reading on seldom moves the bytes.
     const uint64_t share = data_bytes / static_cast<uint64_t>(layout->height) * rows;
-    const uint64_t guess = std::min(shown + shown / 2, share + share / 4) + 65536;
-    const uint64_t parts[] = {std::min(guess, most), most};
-    uint64_t tried = 0;
-    for (const uint64_t part : parts) {
-        // One byte more than the rows can take: data left over shows that they were complete.
-        const uint64_t want = std::min(part + 1, data_bytes);
-        if (want == tried) continue;
-        if (want > kReadLimit) break;
-        tried = want;
-        // Not cleared first: the read fills it.
-        const std::unique_ptr<uint8_t[]> bytes(new uint8_t[want]);
-        const std::optional<size_t> got =
-            read_file_part(file, kHeaderBytes, std::span(bytes.get(), want));
-        if (!got) return PartLoad::kFailed;
-        if (*got < want) return PartLoad::kReadWhole;
-        PcxStream stream{bytes.get(), bytes.get() + want, layout->coded};
-        decode_indexed8(stream, *layout, canvas);
-        if (stream.in < stream.end || want == data_bytes) {
-            // The file holds 8-bit values; the DAC takes 6 bits.
-            for (size_t i = 0; i < kPaletteBytes; ++i) {
-                palette[i] = static_cast<uint8_t>(tail[1 + i] >> 2);
-            }
-            return PartLoad::kLoaded;
+    uint64_t first = share + share / 16 + 4096;
+    if (first >= data_bytes - data_bytes / 4) first = data_bytes;
+    const uint64_t room = (layout->coded ? 2 * shown : shown) + 1;
+    DataPart part(file, data_bytes);
+    PartLoad failure = PartLoad::kFailed;
+    if (!part.read_to(first, room, failure)) return failure;
+
+    // Batches of a few rows: a batch that reaches the end of what was read is taken again.
+    const size_t row_bytes = std::max<size_t>(1, share / rows);
+    const size_t batch = std::clamp<size_t>(kBatchBytes / row_bytes, 1, kBatchRows);
+    const uint64_t pixel_bytes = layout->coded ? 2 : 1;
+    PcxStream stream{part.data(), part.data() + part.have(), layout->coded};
+    size_t row = 0;
+    size_t filled = 0;
+    while (row < rows) {
+        const size_t to = std::min(rows, row + batch);
+        const PcxStream mark = stream;
+        filled = take_indexed8_rows(stream, *layout, canvas, row, to);
+        // Data left over shows that the rows were complete: the end of what was read did not
+        // cut them short.
+        if (stream.in < stream.end || part.all()) {
+            row = to;
+            if (filled < to * kWidth) break;  // the data ends in these rows
+            continue;
         }
+        // Read on for the rows still to come at what a row has taken so far (at least what
+        // these rows took of what was read), a sixteenth more and 4 kB; at most two bytes a
+        // pixel of them, unless even that was not enough; then these rows again.
+        const auto used = static_cast<uint64_t>(mark.in - part.data());
+        const uint64_t have = part.have();
+        const uint64_t left = rows - row;
+        const uint64_t each = std::max(row > 0 ? used / row : 0, (have - used) / (to - row) + 1);
+        const uint64_t most =
+            used + left * static_cast<uint64_t>(layout->bytes_per_line) * pixel_bytes + 1;
+        const uint64_t guess = std::min(used + each * left + each * left / 16 + 4096, most);
+        if (!part.read_to(std::max(guess, have + have / 8 + 4096), room, failure)) return failure;
+        stream = mark;
+        stream.in = part.data() + used;
+        stream.end = part.data() + part.have();
     }
-    return PartLoad::kReadWhole;
+    std::memset(canvas.data() + filled, 0, canvas.size() - filled);
+    // The file holds 8-bit values; the DAC takes 6 bits.
+    for (size_t i = 0; i < kPaletteBytes; ++i) {
+        palette[i] = static_cast<uint8_t>(tail[1 + i] >> 2);
+    }
+    return PartLoad::kLoaded;
 }
 
 }  // namespace
@@ -339,15 +437,22 @@ bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
     auto picture = std::make_unique<hw::Canvas>();
     // A picture of a few colours sets only those entries; the others stay as they are.
     hw::Palette colours = palette;
-    switch (load_indexed8_parts(name, *picture, colours)) {
-        case PartLoad::kLoaded:
-            break;
-        case PartLoad::kFailed:
-            return false;
-        case PartLoad::kReadWhole: {
-            const auto bytes = read_whole_file(name, kReadLimit);
-            if (!bytes || !decode_pcx(*bytes, *picture, colours)) return false;
-            break;
+    uint64_t size = 0;
+    const FileHandle file = open_regular_file(name, false, &size);
+    if (!file) {
+        // Where files cannot be opened that way, the whole file through the standard library.
+        const auto bytes = read_whole_file(name, kReadLimit);
+        if (!bytes || !decode_pcx(*bytes, *picture, colours)) return false;
+    } else {
+        PartLoad load = PartLoad::kReadWhole;
+        if (size > kWholeReadBytes) load = load_indexed8_parts(file, size, *picture, colours);
+        if (load == PartLoad::kFailed) return false;
+        if (load == PartLoad::kReadWhole) {
+            const std::optional<FileBytes> bytes = read_start(file, size);
+            if (!bytes ||
+                !decode_pcx(std::span(bytes->bytes.get(), bytes->size), *picture, colours)) {
+                return false;
+            }
         }
     }
     palette = colours;

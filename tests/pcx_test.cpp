@@ -301,6 +301,27 @@ TEST_F(PcxTest, LoadingAFileGivesWhatDecodingAllItsBytesGives) {
     Bytes cut(wide.begin(), wide.begin() + static_cast<ptrdiff_t>(wide.size() / 3));
     cut.push_back(12);
     cut.insert(cut.end(), p8.begin(), p8.end());
+    // Rows that show take two bytes a pixel, the rows below a few bytes each: the rows' share of
+    // the file falls far short of what they need, and the reader reads on several times.
+    auto dense_top = [&](int x, int y) { return y < 200 ? high(x, y) : uint8_t{7}; };
+    // Runs of any length that carry on from row to row, so that some end of a part falls
+    // inside a run.
+    Bytes runs_across = picture_test::pcx_header({0, 0, 999, 1999});
+    for (uint32_t i = 0, pixels = 0; pixels < 1000u * 2000u; ++i) {
+        const uint32_t n = i * 2654435761u >> 26;  // 0 to 63
+        const uint32_t top = pixels < 1000u * 200u ? 1 : 63;
+        runs_across.insert(runs_across.end(), {static_cast<uint8_t>(0xC0 | std::min(n, top)),
+                                               static_cast<uint8_t>(i * 31)});
+        pixels += std::min(n, top);
+    }
+    runs_across.push_back(12);
+    runs_across.insert(runs_across.end(), p8.begin(), p8.end());
+    // More runs of none than two bytes a pixel leave room for, in a picture twice the screen's
+    // height.
+    Bytes tall_zero_runs = picture_test::pcx_header({0, 0, 639, 399});
+    for (int i = 0; i < 300000; ++i) tall_zero_runs.insert(tall_zero_runs.end(), {0xC0, 0x55});
+    const Bytes tall_rows = picture_test::standard_pcx(640, 400, noise, p8);
+    tall_zero_runs.insert(tall_zero_runs.end(), tall_rows.begin() + 128, tall_rows.end());
     const struct {
         const char* what;
         Bytes file;
@@ -313,6 +334,12 @@ TEST_F(PcxTest, LoadingAFileGivesWhatDecodingAllItsBytesGives) {
         {"raw rows", raw},
         {"rows cut short, then the palette", cut},
         {"rows cut short, no palette", Bytes(wide.begin(), wide.begin() + 70000)},
+        {"top rows denser than the rest: reading on",
+         picture_test::standard_pcx(640, 2000, dense_top, p8)},
+        {"as wide as the screen, top rows denser: reading on",
+         picture_test::standard_pcx(320, 1500, dense_top, p8)},
+        {"runs across rows and across the parts' ends", runs_across},
+        {"runs of none in a tall picture: more room than two bytes a pixel", tall_zero_runs},
         {"a picture of 16 colours",
          picture_test::pcx_file({0, 0, 7, 1, 4, 1, 4}, Bytes(8, 0x12), p8)},
     };
@@ -329,14 +356,25 @@ TEST_F(PcxTest, LoadingAFileGivesWhatDecodingAllItsBytesGives) {
         EXPECT_TRUE(*canvas == *expected) << c.what;
         EXPECT_EQ(palette, expected_palette) << c.what;
     }
-    // A read that fails changes nothing.
-    files::injected_read_failure_at = 1000;
-    canvas->fill(9);
-    palette.fill(7);
-    EXPECT_FALSE(files::load_pcx(dir.file("p.pcx").c_str(), *canvas, palette));
-    files::injected_read_failure_at.reset();
-    EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 9), hw::kCanvasBytes);
-    EXPECT_EQ(std::count(palette.begin(), palette.end(), 7), 768);
+    // A read that fails changes nothing, in a small file read whole or a large one read in parts.
+    const struct {
+        const char* what;
+        Bytes file;
+        uint64_t fail_at;
+    } failures[] = {
+        {"a small file", cases[std::size(cases) - 1].file, 500},
+        {"a large file", picture_test::standard_pcx(640, 2000, dense_top, p8), 100000},
+    };
+    for (const auto& f : failures) {
+        picture_test::write_bytes(dir.file("p.pcx"), f.file);
+        files::injected_read_failure_at = f.fail_at;
+        canvas->fill(9);
+        palette.fill(7);
+        EXPECT_FALSE(files::load_pcx(dir.file("p.pcx").c_str(), *canvas, palette)) << f.what;
+        files::injected_read_failure_at.reset();
+        EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 9), hw::kCanvasBytes) << f.what;
+        EXPECT_EQ(std::count(palette.begin(), palette.end(), 7), 768) << f.what;
+    }
 }
 
 }  // namespace
