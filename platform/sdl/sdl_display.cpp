@@ -16,6 +16,7 @@
 #include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_x11_background.h"
 #include "platform/sdl/sdl_x11_watch.h"
 
 namespace sdl {
@@ -222,6 +223,19 @@ void compose_area(const SDL_PixelFormat& format, const Area& area) {
     }
 }
 
+// Fills what lies outside `rect`: the picture covers the rest.
+void fill_borders(SDL_Surface& surface, const SDL_Rect& rect, uint32_t color) {
+    const SDL_Rect borders[4] = {
+        {0, 0, surface.w, rect.y},
+        {0, rect.y + rect.h, surface.w, surface.h - rect.y - rect.h},
+        {0, rect.y, rect.x, rect.h},
+        {rect.x + rect.w, rect.y, surface.w - rect.x - rect.w, rect.h},
+    };
+    for (const SDL_Rect& border : borders) {
+        if (border.w > 0 && border.h > 0) SDL_FillRect(&surface, &border, color);
+    }
+}
+
 // Draws into the window's surface: everything when `full`, otherwise only the parts whose
 // colours changed since the last draw, and sends the screen just those parts. `pixel_changes`,
 // when given, are the areas of display memory that changed while the DAC did not. false when it
@@ -287,7 +301,7 @@ bool draw_surface(bool full, const std::vector<Area>* pixel_changes) {
     std::vector<SDL_Rect> sent;
     if (full) {
         // The borders beside a letterboxed picture are black.
-        SDL_FillRect(surface, nullptr, black);
+        fill_borders(*surface, rect, black);
         scaler.scale(shown_colours.data(), hw::kScreenWidth, x_taps, y_taps, {0, 0, rect.w, rect.h},
                      origin, surface->pitch);
     } else {
@@ -328,6 +342,11 @@ bool open_surface_path() {
     drawn_surface_width = 0;
     drawn_surface_height = 0;
     window_black = false;
+    if (paint_window_black(window)) {
+        drawn_surface_width = surface->w;
+        drawn_surface_height = surface->h;
+        window_black = true;
+    }
     return true;
 }
 

@@ -107,6 +107,29 @@ TEST_F(SdlDisplay, PartialRedrawsEndAsAFullRedrawWould) {
     EXPECT_NE(after_pixels, full);  // the DAC change reached the screen
 }
 
+TEST_F(SdlDisplay, AWindowWiderThanTheFourByThreePictureHasBlackBordersBesideIt) {
+    SDL_SetWindowSize(sdl::display_window(), 1200, 720);
+    refresh();
+    // Whatever the surface held before, a full redraw leaves only the picture and black.
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl::display_window());
+    ASSERT_EQ(surface->w, 1200);
+    SDL_FillRect(surface, nullptr, 0xFFFFFFu);
+    sdl::request_redraw();
+    refresh();
+    const auto pixels = shown();
+    for (int y : {0, 359, 719}) {
+        for (int x : {0, 119, 1080, 1199}) {
+            EXPECT_EQ(pixels[static_cast<size_t>(y * 1200 + x)], 0u) << x << "," << y;
+        }
+        // The picture's first and last columns, 960 wide in the middle.
+        const int row = y * 200 / 720;
+        EXPECT_EQ(pixels[static_cast<size_t>(y * 1200 + 121)],
+                  grey(hw::screen[static_cast<size_t>(row * 320)]));
+        EXPECT_EQ(pixels[static_cast<size_t>(y * 1200 + 1078)],
+                  grey(hw::screen[static_cast<size_t>(row * 320 + 319)]));
+    }
+}
+
 TEST_F(SdlDisplay, TextModeLeavesTheWindowBlack) {
     refresh();
     hw::set_video_mode(hw::kTextMode);
