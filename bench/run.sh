@@ -2,7 +2,7 @@
 # bench/run.sh -- builds the benchmarks (optimised, as users get the editor) and prints every
 # figure beside its reference as a ratio. Each pair runs in the same process, its repetitions
 # interleaved at random, and the medians are compared, so a busy machine moves both alike.
-# FERNLEAF_BENCH_REPETITIONS (default 15), FERNLEAF_IDLE_SAMPLES (default 3) and
+# FERNLEAF_BENCH_REPETITIONS (default 15), FERNLEAF_IDLE_SAMPLES (default 5) and
 # FERNLEAF_IDLE_SECONDS (default 5) tune the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -197,7 +197,10 @@ def spread(values, digits):
 def main():
     build = os.path.abspath(sys.argv[1])
     repetitions = int(os.environ.get("FERNLEAF_BENCH_REPETITIONS", "15"))
-    samples = max(3, int(os.environ.get("FERNLEAF_IDLE_SAMPLES", "3")))
+    # One launch here varies by tens of milliseconds with what else the machine runs: twice the
+    # repetitions (and one) steady the median of a figure that is itself only some 40 ms.
+    launches = 2 * repetitions + 1
+    samples = max(3, int(os.environ.get("FERNLEAF_IDLE_SAMPLES", "5")))
     seconds = float(os.environ.get("FERNLEAF_IDLE_SECONDS", "5"))
     runs = Runs(build)
     screen = Screen(int(os.environ.get("FERNLEAF_BENCH_DISPLAY", "97")))
@@ -205,7 +208,7 @@ def main():
                ("launch ours", "launch minimal", "capture", "idle minimal", "frames minimal", "edit",
                 "redraw minimal", "peak ours", "peak minimal")}
     try:
-        jobs = ([("launch", "ours")] * repetitions + [("launch", "minimal")] * repetitions +
+        jobs = ([("launch", "ours")] * launches + [("launch", "minimal")] * launches +
                 [("session", "ours")] * samples + [("session", "idle")] * samples +
                 [("session", "redraw")] * samples + [("session", "frames")] * samples)
         random.shuffle(jobs)
