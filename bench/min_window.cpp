@@ -2,7 +2,8 @@
 // show a 320 x 200 picture at 4:3 in a 960 x 720 window with SDL's software renderer, without
 // OpenGL. "idle" shows one picture and sleeps until an event comes; "frames" also wakes at every
 // frame, 21.3 times a second (every 12 ticks of a 256 Hz clock, as the editor's frames come), to
-// look at its events, and draws nothing; "redraw" changes and shows the picture at every frame.
+// look at its events, and draws nothing; "redraw" changes and shows the picture at every frame;
+// "poll" idles the way most SDL programs do, taking its events and sleeping 16 ms, over and over.
 #include <SDL.h>
 
 #include <cstdint>
@@ -34,6 +35,7 @@ void draw(SDL_Renderer* renderer, SDL_Texture* texture, int frame) {
 
 int main(int argc, char** argv) {
     const bool redraw = argc > 1 && std::strcmp(argv[1], "redraw") == 0;
+    const bool poll = argc > 1 && std::strcmp(argv[1], "poll") == 0;
     const bool frames = redraw || (argc > 1 && std::strcmp(argv[1], "frames") == 0);
     // The window's surface reaches the screen straight, not through an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -55,9 +57,20 @@ int main(int argc, char** argv) {
     }
     int frame = 0;
     draw(renderer, texture, frame);
+    bool running = poll;
+    while (running) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) running = false;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                draw(renderer, texture, frame);
+            }
+        }
+        if (running) SDL_Delay(16);
+    }
     const uint64_t start = SDL_GetTicks64();
     uint64_t next_us = kFramePeriodUs;
-    for (;;) {
+    while (!poll) {
         int wait_ms = -1;
         if (frames) {
             const uint64_t now_us = (SDL_GetTicks64() - start) * 1000;

@@ -9,7 +9,8 @@ software window (bench/min_window.cpp), each under the same virtual X server:
 - processor time per second while idle, the X server's included: capture mode against the
   minimal window waking at every frame (21.3 times a second, as the editor's frame clock does)
   to look at its events, edit mode (whose overlay blinks) against the minimal window redrawing
-  at every frame. The minimal window asleep until an event comes is shown for information.
+  at every frame. For information: the minimal window asleep until an event comes, and idling
+  as most SDL programs do (taking its events, then 16 ms of SDL_Delay, over and over).
 
 The programs run one at a time, interleaved in random order. Each figure is the median of its
 repetitions, printed with the fastest and slowest beside it. Keys reach the editor through XTEST
@@ -206,11 +207,12 @@ def main():
     screen = Screen(int(os.environ.get("FERNLEAF_BENCH_DISPLAY", "97")))
     figures = {name: [] for name in
                ("launch ours", "launch minimal", "capture", "idle minimal", "frames minimal", "edit",
-                "redraw minimal", "peak ours", "peak minimal")}
+                "poll minimal", "redraw minimal", "peak ours", "peak minimal")}
     try:
         jobs = ([("launch", "ours")] * launches + [("launch", "minimal")] * launches +
                 [("session", "ours")] * samples + [("session", "idle")] * samples +
-                [("session", "redraw")] * samples + [("session", "frames")] * samples)
+                [("session", "redraw")] * samples + [("session", "frames")] * samples +
+                [("session", "poll")] * samples)
         random.shuffle(jobs)
         for kind, which in jobs:
             if kind == "launch":
@@ -240,6 +242,8 @@ def main():
              "frames minimal", "CPU s per s", 4, CAPTURE_GOAL),
             ("(info) idle cost, capture mode vs window asleep, X server included", "capture",
              "idle minimal", "CPU s per s", 4, 0),
+            ("(info) idle cost, capture mode vs window polling its events every 16 ms, X server "
+             "included", "capture", "poll minimal", "CPU s per s", 4, 0),
             ("idle cost, edit mode vs window redrawing 21.3 times a second, X server included",
              "edit", "redraw minimal", "CPU s per s", 4, EDIT_GOAL)):
         ours_text, ours_median = spread(figures[ours], digits)
