@@ -4,15 +4,7 @@
 // program ends through its usual shutdown.
 #include "platform/sdl/sdl_x11_watch.h"
 
-#include <SDL.h>
-#include <SDL_syswm.h>
-
-#if defined(SDL_VIDEO_DRIVER_X11) && defined(FERNLEAF_HAVE_X11)
-#include <X11/Xlib.h>
-#define FERNLEAF_X11 1
-#else
-#define FERNLEAF_X11 0
-#endif
+#include "platform/sdl/sdl_x11.h"
 
 namespace sdl {
 
@@ -39,14 +31,11 @@ int on_x_error(Display* display, XErrorEvent* event) {
 }  // namespace
 
 void watch_window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return;
-    }
-    watched_display = info.info.x11.display;
-    watched = info.info.x11.window;
+    Display* display = nullptr;
+    ::Window x_window = 0;
+    if (!x11_window_of(window, display, x_window)) return;
+    watched_display = display;
+    watched = x_window;
     gone = false;
     previous_handler = XSetErrorHandler(on_x_error);
     handler_installed = true;
