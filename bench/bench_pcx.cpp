@@ -265,9 +265,12 @@ int main(int argc, char** argv) {
             const std::string kind = name.substr(0, name.find('-'));
             const std::string encoder = name.substr(name.rfind('.'));
             if (pictures().count(kind + encoder) != 0) {
+                // Extra information: the bound allows for reading the file, which the load lines
+                // below measure; from memory, a wide picture's first 200 rows must still be
+                // passed over whole.
                 bounded_lines.push_back(
-                    {"PCX " + name + " vs " + kind + encoder + ", decoded from memory",
-                     "ours/" + name, "ours/" + kind + encoder, 1.5});
+                    {"(info) PCX " + name + " vs " + kind + encoder + ", decoded from memory",
+                     "ours/" + name, "ours/" + kind + encoder, 0});
                 const std::string* large = &picture_files()[name];
                 const std::string* screen = &picture_files()[kind + encoder];
                 benchmark::RegisterBenchmark(("load/" + name).c_str(), pcx_load, large);

@@ -85,8 +85,12 @@ int run_and_report(int argc, char** argv, const std::vector<RatioLine>& lines) {
         Spread ref;
         if (!reporter.figure(line.ours, ours) || !reporter.figure(line.reference, ref) ||
             ref.median <= 0) {
-            std::printf("| %s | - | - | - | %.2f | not run |\n", line.what.c_str(), line.goal);
-            if (line.goal > 0) status = 1;
+            if (line.goal > 0) {
+                std::printf("| %s | - | - | - | %.2f | not run |\n", line.what.c_str(), line.goal);
+                status = 1;
+            } else {
+                std::printf("| %s | - | - | - | - | not run |\n", line.what.c_str());
+            }
             continue;
         }
         const double ratio = ours.median / ref.median;
