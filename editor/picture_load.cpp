@@ -9,6 +9,7 @@
 #include "files/picture_kind.h"
 #include "files/true_colour.h"
 #include "hw/picture_decoder.h"
+#include "hw/written_rows.h"
 
 namespace editor {
 
@@ -42,16 +43,8 @@ PictureLoad decode_other(std::span<const uint8_t> bytes, const files::PictureHea
     return result.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
 }
 
-}  // namespace
-
-PictureLoad read_picture_file(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
-    if (name == nullptr) return PictureLoad::kRefused;
-    const auto bytes = files::read_whole_file(name, kReadLimit);
-    if (!bytes) return PictureLoad::kRefused;
-    return read_picture(*bytes, canvas, palette);
-}
-
-PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
+PictureLoad decode_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas,
+                           hw::Palette& palette) {
     // Formats with a signature first; then PCX, which has none to speak of; then TGA, which has
     // none at all.
     const files::PictureHeader header = files::read_picture_header(bytes);
@@ -71,6 +64,21 @@ PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw:
     const files::PictureHeader tga = files::read_tga_header(bytes);
     if (tga.kind == files::PictureKind::kTga) return decode_other(bytes, tga, canvas, palette);
     return PictureLoad::kRefused;
+}
+
+}  // namespace
+
+PictureLoad read_picture_file(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
+    if (name == nullptr) return PictureLoad::kRefused;
+    const auto bytes = files::read_whole_file(name, kReadLimit);
+    if (!bytes) return PictureLoad::kRefused;
+    return read_picture(*bytes, canvas, palette);
+}
+
+PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
+    const PictureLoad result = decode_picture(bytes, canvas, palette);
+    hw::note_canvas_written(canvas);
+    return result;
 }
 
 bool takes_picture(std::span<const uint8_t> bytes) {

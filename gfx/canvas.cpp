@@ -1,7 +1,7 @@
 // gfx/canvas.cpp -- the two canvases and the whole-canvas operations.
 #include "gfx/canvas.h"
 
-#include <algorithm>
+#include "hw/written_rows.h"
 
 namespace gfx {
 
@@ -18,18 +18,12 @@ hw::RolePlane* roles_of(const Canvas& canvas) {
 void fill_canvas(Canvas& canvas, uint8_t color) {
     canvas.fill(color);
     if (hw::RolePlane* roles = roles_of(canvas)) hw::clear_roles(*roles);
+    hw::note_canvas_written(canvas);
 }
 
 void copy_canvas(Canvas& destination, const Canvas& source) {
-    std::copy(source.begin(), source.end(), destination.begin());
-    hw::RolePlane* to = roles_of(destination);
-    if (to == nullptr) return;
-    const hw::RolePlane* from = roles_of(source);
-    if (from != nullptr) {
-        *to = *from;
-    } else {
-        hw::clear_roles(*to);
-    }
+    // Roles travel where both canvases have a plane; a picture without one brings none.
+    hw::copy_tracked(destination, roles_of(destination), source, roles_of(source));
 }
 
 void present() {

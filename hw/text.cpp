@@ -11,6 +11,7 @@
 #include "hw/platform.h"
 #include "hw/roles.h"
 #include "hw/video.h"
+#include "hw/written_rows.h"
 
 namespace hw {
 
@@ -65,6 +66,7 @@ void scroll_up() {
     std::memmove(screen_roles.data(), screen_roles.data() + kRowBytes,
                  screen_roles.size() - kRowBytes);
     mark_roles(screen_roles, 0, kScreenHeight - kCell, kScreenWidth, kCell, Role::kText);
+    note_canvas_written(screen);
 }
 
 void next_row() {
@@ -106,6 +108,7 @@ void draw_glyph(uint8_t ch, int col, int row) {
         // The whole cell is the text overlay's, paper included.
         std::memcpy(screen_roles.data() + (line - screen.data()), kTextCellRow.data(), kCell);
     }
+    note_rows_written(screen, top, kCell);
 }
 
 // The teletype: one byte at the cursor. A character past column 40 first wraps to the next row.

@@ -8,6 +8,7 @@
 #include "hw/roles.h"
 #include "hw/sound.h"
 #include "hw/text.h"
+#include "hw/written_rows.h"
 
 namespace hw {
 
@@ -102,6 +103,7 @@ void set_video_mode(uint16_t mode) {
     video_mode = mode;
     screen.fill(0);
     clear_roles(screen_roles);
+    note_canvas_written(screen);
     dac = kDefaultPalette;
     move_text_cursor(1, 1);
     platform_video_mode(mode);
@@ -123,12 +125,13 @@ void wait_retrace() {
 void copy_to_screen(const Canvas& source) {
     screen = source;
     clear_roles(screen_roles);
+    note_canvas_written(screen);
     platform_presented();
 }
 
 void copy_to_screen(const Canvas& source, const RolePlane& roles) {
-    screen = source;
-    screen_roles = roles;
+    // Frame after frame the same work canvas comes: only the rows that changed are written.
+    copy_tracked(screen, &screen_roles, source, &roles);
     platform_presented();
 }
 
@@ -136,6 +139,7 @@ void reset_video() {
     video_mode = kTextMode;
     screen.fill(0);
     clear_roles(screen_roles);
+    forget_copies();
     current_palette.fill(0);
     dac = kDefaultPalette;
 }

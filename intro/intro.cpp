@@ -9,6 +9,7 @@
 #include "hw/keyboard.h"
 #include "hw/sound.h"
 #include "hw/video.h"
+#include "hw/written_rows.h"
 #include "intro/intro_files.h"
 #include "intro/intro_images.h"
 
@@ -50,10 +51,10 @@ void composed_step(int left, int right) {
 
 void run_intro() {
     if (!gfx::work_canvas || !gfx::background_canvas) return;
-    if (files::load_pcx(find_intro_file(kPictureFile).c_str(), *gfx::background_canvas,
-                        hw::current_palette)) {
-        hw::put_palette(hw::current_palette);
-    }
+    const bool loaded = files::load_pcx(find_intro_file(kPictureFile).c_str(),
+                                        *gfx::background_canvas, hw::current_palette);
+    hw::note_canvas_written(*gfx::background_canvas);
+    if (loaded) hw::put_palette(hw::current_palette);
     for (int slot = 0; slot < kIntroSlots; ++slot) {
         load_raw_image(find_intro_file(kImageFiles[slot]).c_str(), slot);
     }

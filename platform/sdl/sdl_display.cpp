@@ -12,6 +12,7 @@
 #include "hw/roles.h"
 #include "hw/video.h"
 #include "hw/view.h"
+#include "hw/written_rows.h"
 #include "platform/sdl/changed_areas.h"
 #include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/picture_scaler.h"
@@ -457,15 +458,52 @@ SDL_Window* display_window() {
     return window;
 }
 
+namespace {
+
+// The band of rows written since the window last looked in which display memory or its roles
+// differ from what the window shows; empty (first == end) when none does. Rows not written since
+// match what is shown.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+};
+
+RowBand changed_rows() {
+    const hw::Rows& rows = hw::screen_rows_written();
+    RowBand band{hw::kScreenHeight, 0};
+    for (int row = 0; row < hw::kScreenHeight; ++row) {
+        if (!rows.test(static_cast<std::size_t>(row))) continue;
+        const std::size_t start = static_cast<std::size_t>(row) * hw::kScreenWidth;
+        if (std::memcmp(shown_screen.data() + start, hw::screen.data() + start, hw::kScreenWidth) !=
+                0 ||
+            std::memcmp(shown_roles.data() + start, hw::screen_roles.data() + start,
+                        hw::kScreenWidth) != 0) {
+            band.first = std::min(band.first, row);
+            band.end = row + 1;
+        }
+    }
+    if (band.end == 0) band.first = 0;
+    return band;
+}
+
+}  // namespace
+
 uint64_t refresh_display(uint64_t now_us) {
     if (renderer == nullptr && !surface_path) return hw::kNoWake;
-    const bool changed =
-        redraw_wanted || shown_mode != hw::video_mode ||
-        std::memcmp(shown_screen.data(), hw::screen.data(), hw::kCanvasBytes) != 0 ||
-        std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0 ||
-        shown_interface_colours != hw::interface_colours ||
-        std::memcmp(shown_roles.data(), hw::screen_roles.data(), shown_roles.size()) != 0;
-    if (!changed) return hw::kNoWake;
+    // Only the rows written since the last look are compared: going over all of display memory
+    // and its roles at every idle point cost an idle editor more than its own frames.
+    const RowBand band = changed_rows();
+    const bool changed = redraw_wanted || shown_mode != hw::video_mode || band.end > band.first ||
+                         std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0 ||
+                         shown_interface_colours != hw::interface_colours;
+    if (!changed) {
+        if (hw::checking_rows() &&
+            (shown_screen != hw::screen || shown_roles != hw::screen_roles)) {
+            hw::report_unnoted_write("display memory");
+        }
+        hw::note_screen_seen();
+        return hw::kNoWake;
+    }
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
         return last_refresh_us + kRefreshPeriodUs;
     }
@@ -476,11 +514,17 @@ uint64_t refresh_display(uint64_t now_us) {
     const bool pixels_only = surface_path && !full &&
                              shown_interface_colours == hw::interface_colours &&
                              std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) == 0;
-    if (pixels_only) {
-        pixel_changes = changed_areas(shown_screen.data(), hw::screen.data(),
-                                      reinterpret_cast<const uint8_t*>(shown_roles.data()),
-                                      reinterpret_cast<const uint8_t*>(hw::screen_roles.data()),
-                                      hw::kScreenWidth, hw::kScreenHeight);
+    if (pixels_only && band.end > band.first) {
+        const std::size_t start = static_cast<std::size_t>(band.first) * hw::kScreenWidth;
+        pixel_changes =
+            changed_areas(shown_screen.data() + start, hw::screen.data() + start,
+                          reinterpret_cast<const uint8_t*>(shown_roles.data()) + start,
+                          reinterpret_cast<const uint8_t*>(hw::screen_roles.data()) + start,
+                          hw::kScreenWidth, band.end - band.first);
+        for (Area& area : pixel_changes) {
+            area.y0 += band.first;
+            area.y1 += band.first;
+        }
         if (hw::interface_colours) {
             for (Area& area : pixel_changes) {
                 area = {std::max(area.x0 - 1, 0), std::max(area.y0 - 1, 0),
@@ -495,6 +539,7 @@ uint64_t refresh_display(uint64_t now_us) {
     shown_interface_colours = hw::interface_colours;
     shown_mode = hw::video_mode;
     redraw_wanted = false;
+    hw::note_screen_seen();
     bool drawn = true;
     if (surface_path) {
         drawn = draw_surface(full, pixels_only ? &pixel_changes : nullptr);

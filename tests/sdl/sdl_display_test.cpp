@@ -10,6 +10,7 @@
 #include "hw/platform.h"
 #include "hw/roles.h"
 #include "hw/video.h"
+#include "hw/written_rows.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -80,6 +81,9 @@ TEST_F(SdlDisplay, PartialRedrawsEndAsAFullRedrawWould) {
     hw::screen[0] = 63;
     hw::screen[199 * 320 + 319] = 1;
     for (int x = 0; x < 320; ++x) hw::screen[static_cast<size_t>(90 * 320 + x)] = 40;
+    hw::note_rows_written(hw::screen, 0, 1);
+    hw::note_rows_written(hw::screen, 90, 1);
+    hw::note_rows_written(hw::screen, 199, 1);
     refresh();
     // and an interface line whose colour follows the picture beside it, which then turns light
     for (int y = 20; y < 60; ++y) {
@@ -88,9 +92,11 @@ TEST_F(SdlDisplay, PartialRedrawsEndAsAFullRedrawWould) {
         hw::screen[static_cast<size_t>(y * 320 + 201)] = 0;
         hw::screen_roles[static_cast<size_t>(y * 320 + 200)] = hw::Role::kCrosshair;
     }
+    hw::note_rows_written(hw::screen, 20, 40);
     refresh();
     const auto dark_line = shown();
     for (int y = 20; y < 60; ++y) hw::screen[static_cast<size_t>(y * 320 + 201)] = 63;
+    hw::note_rows_written(hw::screen, 20, 40);
     refresh();
     const auto after_pixels = shown();
     EXPECT_NE(dark_line[static_cast<size_t>(144 * 960 + 601)],

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tests/sdl/window_from_outside_test.sh -- the window ended from outside under a virtual X
-# server: destroyed by another program (xdotool windowclose), or sent SIGHUP, SIGQUIT or SIGTERM
-# while a file-name prompt waits. Each ends through the usual shutdown: status 0, the farewell
-# banner on standard output, no X error, no file left behind.
+# server: destroyed by another program (xdotool windowclose), sent SIGHUP, SIGQUIT or SIGTERM
+# while a file-name prompt waits, or sent SIGTERM or Alt+X after standing idle. Each ends through
+# the usual shutdown: status 0, the farewell banner on standard output, no X error, no file left
+# behind.
 set -u
 exe=$1
 work=$(mktemp -d)
@@ -73,4 +74,19 @@ for signal in HUP QUIT TERM; do
   kill "-$signal" "$pid"
   check_end "SIG$signal at a prompt"
 done
+# An editor left alone stops looking at the window system while the X connection is quiet: a
+# signal, and keys, still reach it after a quiet spell.
+start
+xdotool key Return
+sleep 3
+kill -TERM "$pid"
+check_end "SIGTERM after three idle seconds in capture mode"
+
+start
+xdotool key Return
+sleep 3
+xdotool keydown alt keydown x
+sleep 0.5
+xdotool keyup x keyup alt
+check_end "Alt+X after three idle seconds in capture mode"
 exit "$failed"
