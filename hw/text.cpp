@@ -108,7 +108,6 @@ void draw_glyph(uint8_t ch, int col, int row) {
         // The whole cell is the text overlay's, paper included.
         std::memcpy(screen_roles.data() + (line - screen.data()), kTextCellRow.data(), kCell);
     }
-    note_rows_written(screen, top, kCell);
 }
 
 // The teletype: one byte at the cursor. A character past column 40 first wraps to the next row.
@@ -147,7 +146,10 @@ void print_text(const char* format, ...) {
         platform_stdout(text);
         return;
     }
+    // The text rows from where it starts to where it ends; a scroll notes the whole screen.
+    const int first_row = clamp(text_row, 1, kTextRows);
     for (char c : text) put_char(c);
+    note_rows_written(screen, (first_row - 1) * kCell, (text_row - first_row + 1) * kCell);
 }
 
 void reset_text() {

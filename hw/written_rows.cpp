@@ -40,8 +40,9 @@ void note_rows_written(const Canvas& canvas, int first_row, int row_count) {
     const int first = first_row < 0 ? 0 : first_row;
     const int end = first_row + row_count > kScreenHeight ? kScreenHeight : first_row + row_count;
     if (first >= end) return;
-    Rows rows;
-    for (int row = first; row < end; ++row) rows.set(static_cast<std::size_t>(row));
+    // Every text cell and shape notes its rows: a band made by two shifts, not row by row.
+    Rows rows = Rows().set() >> static_cast<std::size_t>(kScreenHeight - (end - first));
+    rows <<= static_cast<std::size_t>(first);
     note(canvas, rows);
 }
 
