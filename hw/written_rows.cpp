@@ -34,6 +34,29 @@ void note(const Canvas& canvas, const Rows& rows) {
     if (&canvas == &screen) screen_rows |= rows;
 }
 
+// Rows in which `destination` may differ from `source`: all of them unless the pair was copied
+// before, and since then only those noted in either.
+Rows rows_to_copy(const Canvas& destination, const Canvas& source) {
+    for (const CopyPair& pair : pairs) {
+        if (pair.destination == &destination && pair.source == &source) return pair.differ;
+    }
+    return Rows().set();
+}
+
+// `destination` now equals `source`, after the copy wrote `written` rows of it.
+void note_copied(const Canvas& destination, const Canvas& source, const Rows& written) {
+    note(destination, written);
+    for (CopyPair& pair : pairs) {
+        if (pair.destination == &destination && pair.source == &source) {
+            pair.differ.reset();
+            return;
+        }
+    }
+    CopyPair& claimed = pairs[next_claim];
+    next_claim = (next_claim + 1) % kPairs;
+    claimed = {&destination, &source, Rows()};
+}
+
 }  // namespace
 
 void note_rows_written(const Canvas& canvas, int first_row, int row_count) {
@@ -48,26 +71,6 @@ void note_rows_written(const Canvas& canvas, int first_row, int row_count) {
 
 void note_canvas_written(const Canvas& canvas) {
     note(canvas, Rows().set());
-}
-
-Rows rows_to_copy(const Canvas& destination, const Canvas& source) {
-    for (const CopyPair& pair : pairs) {
-        if (pair.destination == &destination && pair.source == &source) return pair.differ;
-    }
-    return Rows().set();
-}
-
-void note_copied(const Canvas& destination, const Canvas& source, const Rows& written) {
-    note(destination, written);
-    for (CopyPair& pair : pairs) {
-        if (pair.destination == &destination && pair.source == &source) {
-            pair.differ.reset();
-            return;
-        }
-    }
-    CopyPair& claimed = pairs[next_claim];
-    next_claim = (next_claim + 1) % kPairs;
-    claimed = {&destination, &source, Rows()};
 }
 
 void copy_tracked(Canvas& destination, RolePlane* to, const Canvas& source, const RolePlane* from) {

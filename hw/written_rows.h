@@ -27,13 +27,6 @@ void note_rows_written(const Canvas& canvas, int first_row, int row_count);
 // Every row of `canvas` was written.
 void note_canvas_written(const Canvas& canvas);
 
-// Rows in which `destination` may differ from `source`: all of them, unless the pair has been
-// copied with note_copied before and both have been noted since.
-Rows rows_to_copy(const Canvas& destination, const Canvas& source);
-// `destination` is now equal to `source` (pixels, and roles as the copy sets them), after the
-// copy wrote `written` rows of it.
-void note_copied(const Canvas& destination, const Canvas& source, const Rows& written);
-
 // Rows of display memory (or of its role plane) written since the window last looked, and the
 // window's word that what it shows now matches display memory in every row.
 const Rows& screen_rows_written();
