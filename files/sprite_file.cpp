@@ -117,38 +117,45 @@ namespace {
 // the table's blocks, so the sprite it replaced becomes the next load's staging: loading again
 // needs no new memory and no zero fill, only the reads (fresh blocks would be page-faulted and
 // cleared by the system on every load). Slots past the loaded count are let go.
-std::array<std::vector<uint8_t>, sprite::kSlotCount> staging;
+std::array<sprite::PixelBlock, sprite::kSlotCount> staging;
 
-// Makes `block` hold `size` bytes for a frame being read. Every frame goes through new_block's
-// failure check, whether or not its staging block must grow.
-void stage_block(std::vector<uint8_t>& block, size_t size) {
+// Makes `block` hold `size` bytes for a frame whose pixels are at `offset` in the file. Every
+// frame goes through new_block's failure check, whether or not its staging block must grow.
+void stage_block(sprite::PixelBlock& block, size_t size, uint64_t offset) {
     if (block.capacity() < size) {
-        block = sprite::new_block(size);
+        block = sprite::new_block(size, static_cast<size_t>(offset % sprite::kLineBytes));
     } else {
         (void)sprite::new_block(0);  // the check alone; nothing is allocated
         block.resize(size);
     }
 }
 
-// The system copies out of its file cache several times slower into memory that sits 1 to 63
-// bytes past the bytes' own place within a page.
-bool lands_badly(const std::vector<uint8_t>& block, uint64_t offset) {
-    const uint64_t distance = (reinterpret_cast<uintptr_t>(block.data()) - offset) % 4096;
-    return distance > 0 && distance < 64;
+// The system copies out of its file cache at about half its speed, and for some distances
+// several times slower, into memory that does not sit at the bytes' own place within a line.
+bool lands_badly(const sprite::PixelBlock& block, uint64_t offset) {
+    return sprite::start_in_line(block) != offset % sprite::kLineBytes;
 }
 
-// Before `slot`'s staging block (holding `size` bytes) is read into from `offset`, swaps it, if
-// it lands badly, with a later slot's block that has the room and does not. The later slots'
-// blocks hold nothing of this load yet; they are only memory to read into.
+// Before `slot`'s staging block (holding `size` bytes) is read into from `offset`, makes it land
+// well if it does not: swaps it with a later slot's block that has the room and lands well, or
+// else puts it in a new block that does. The later slots' blocks hold nothing of this load yet;
+// they are only memory to read into. Where memory for a new block cannot be had, the block stays
+// as it is: it is only slower to read into.
 void place_block(int slot, uint64_t offset, size_t size) {
-    std::vector<uint8_t>& block = staging[static_cast<size_t>(slot)];
+    sprite::PixelBlock& block = staging[static_cast<size_t>(slot)];
     if (size == 0 || !lands_badly(block, offset)) return;
     for (int later = slot + 1; later < sprite::kSlotCount; ++later) {
-        std::vector<uint8_t>& other = staging[static_cast<size_t>(later)];
+        sprite::PixelBlock& other = staging[static_cast<size_t>(later)];
         if (other.capacity() < size || lands_badly(other, offset)) continue;
         block.swap(other);
         block.resize(size);
         return;
+    }
+    try {
+        const auto start = static_cast<size_t>(offset % sprite::kLineBytes);
+        sprite::PixelBlock placed(size, 0, sprite::PixelAllocator<uint8_t>(start));
+        block.swap(placed);
+    } catch (const std::bad_alloc&) {
     }
 }
 
@@ -299,7 +306,7 @@ int16_t read_sprite(ReadAt&& read_at) {
         // A frame of no pixels loads without an image.
         if (size > 0) {
             try {
-                stage_block(staging[slot], size);
+                stage_block(staging[slot], size, load.head_at[slot] + kFrameEntryHeadBytes);
             } catch (const std::bad_alloc&) {
                 return -1;
             }
@@ -353,7 +360,7 @@ int16_t read_sprite(ReadAt&& read_at) {
         } else {
             sprite::release_image(slot);
         }
-        if (slot >= count) std::vector<uint8_t>().swap(staging[s]);
+        if (slot >= count) sprite::PixelBlock().swap(staging[s]);
     }
     sprite::frame_count = count;
     sprite::current_frame = 0;
@@ -463,7 +470,7 @@ int16_t load_sprite(const char* name) {
 }
 
 void release_staging_blocks() {
-    for (std::vector<uint8_t>& block : staging) std::vector<uint8_t>().swap(block);
+    for (sprite::PixelBlock& block : staging) sprite::PixelBlock().swap(block);
 }
 
 }  // namespace files

@@ -15,7 +15,7 @@ namespace fuzz {
 
 struct TableSnapshot {
     std::array<sprite::FrameRecord, sprite::kSlotCount> records;
-    std::array<std::vector<uint8_t>, sprite::kSlotCount> blocks;
+    std::array<sprite::PixelBlock, sprite::kSlotCount> blocks;
     int16_t frame_count = 0;
     int8_t current_frame = 0;
     bool operator==(const TableSnapshot&) const = default;

@@ -25,7 +25,7 @@ void take_back(int source, int destination) {
 // Removes frame k of n (k < n - 1) by moving every frame behind it one slot down. When memory
 // for a move cannot be had, the moves made are taken back and the sprite stays as it was.
 bool close_gap(int k, int n) {
-    std::vector<uint8_t> deleted = std::move(frame_blocks[static_cast<size_t>(k)]);
+    PixelBlock deleted = std::move(frame_blocks[static_cast<size_t>(k)]);
     frame_blocks[static_cast<size_t>(k)].clear();
     const FrameRecord deleted_record = frame_records[static_cast<size_t>(k)];
     for (int s = k; s <= n - 2; ++s) {
@@ -116,7 +116,7 @@ bool copy_box_to_frame(const hw::Canvas& source, const Box& box, int slot) {
     const int height = box.y2 - box.y1 + 1;
     // The new block is had before the old one goes: when memory runs out the frame keeps its
     // image and record.
-    std::vector<uint8_t> block;
+    PixelBlock block;
     try {
         block = new_block(static_cast<size_t>(width) * static_cast<size_t>(height));
     } catch (const std::bad_alloc&) {

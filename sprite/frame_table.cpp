@@ -7,7 +7,7 @@
 namespace sprite {
 
 std::array<FrameRecord, kSlotCount> frame_records{};
-std::array<std::vector<uint8_t>, kSlotCount> frame_blocks{};
+std::array<PixelBlock, kSlotCount> frame_blocks{};
 int16_t frame_count = 1;
 int8_t current_frame = 0;
 int allocation_failure_countdown = -1;
@@ -20,17 +20,17 @@ bool valid_slot(int slot) {
 
 }  // namespace
 
-std::vector<uint8_t> new_block(size_t size) {
+PixelBlock new_block(size_t size, size_t start_in_line) {
     if (allocation_failure_countdown >= 0) {
         if (allocation_failure_countdown-- == 0) throw std::bad_alloc();
     }
-    return std::vector<uint8_t>(size, 0);
+    return PixelBlock(size, 0, PixelAllocator<uint8_t>(start_in_line));
 }
 
 void release_image(int slot) {
     if (!valid_slot(slot)) return;
     // swap with an empty vector: clear() alone would keep the memory.
-    std::vector<uint8_t>().swap(frame_blocks[static_cast<size_t>(slot)]);
+    PixelBlock().swap(frame_blocks[static_cast<size_t>(slot)]);
 }
 
 bool move_frame(int source, int destination) {
@@ -41,7 +41,7 @@ bool move_frame(int source, int destination) {
     // The moved frame lives in a new block; the old one goes only once the copy is made, so a
     // failed allocation leaves both slots as they were.
     if (!frame_blocks[src].empty()) {
-        std::vector<uint8_t> block;
+        PixelBlock block;
         try {
             block = new_block(frame_blocks[src].size());
         } catch (const std::bad_alloc&) {

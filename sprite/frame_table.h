@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sprite/pixel_block.h"
+
 namespace sprite {
 
 inline constexpr int kSlotCount = 99;
@@ -28,7 +30,7 @@ struct FrameRecord {
 extern std::array<FrameRecord, kSlotCount> frame_records;
 // Pixel blocks of the 99 slots: width * height bytes row-major, or empty for a frame without an
 // image (a block of 0 bytes is never held).
-extern std::array<std::vector<uint8_t>, kSlotCount> frame_blocks;
+extern std::array<PixelBlock, kSlotCount> frame_blocks;
 // Frames in the sprite: slots 0 .. frame_count - 1.
 extern int16_t frame_count;
 // The frame shown, edited and captured into, counted from 0.
@@ -44,10 +46,11 @@ inline uint16_t block_size(const FrameRecord& r) {
                                  uint32_t{static_cast<uint16_t>(r.height)});
 }
 
-// A zero-filled block of `size` bytes for a slot; throws std::bad_alloc when memory cannot be
-// had. New blocks come from here; a sprite load reuses the blocks a previous load replaced, and
-// still asks here for every frame, so a failure can be injected in either case.
-std::vector<uint8_t> new_block(size_t size);
+// A zero-filled block of `size` bytes for a slot, starting `start_in_line` bytes into a line;
+// throws std::bad_alloc when memory cannot be had. New blocks come from here; a sprite load
+// reuses the blocks a previous load replaced, and still asks here for every frame, so a failure
+// can be injected in either case.
+PixelBlock new_block(size_t size, size_t start_in_line = 0);
 // Tests only: when >= 0, the new_block() call this many calls from now fails as if memory had run
 // out (0: the next one). -1: none fails.
 extern int allocation_failure_countdown;

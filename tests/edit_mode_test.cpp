@@ -42,7 +42,7 @@ class EditModeTest : public ::testing::Test {
         std::vector<uint8_t> block(12);
         for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(20 + i);
         block[5] = 0;
-        sprite::frame_blocks[0] = block;
+        sprite::frame_blocks[0].assign(block.begin(), block.end());
         sprite::frame_records[0] = sprite::FrameRecord{0, 0, 4, 3, 0, 0, 3, 2};
         return sprite::frame_records[0];
     }

@@ -60,8 +60,7 @@ void make_row_of_frames(int count) {
     for (int i = 0; i < count; ++i) {
         sprite::frame_records[static_cast<size_t>(i)] =
             sprite::FrameRecord{static_cast<int16_t>(10 * i), 0, 3, 3, 0, 0, 2, 2};
-        sprite::frame_blocks[static_cast<size_t>(i)] =
-            std::vector<uint8_t>(9, static_cast<uint8_t>(40 + i));
+        sprite::frame_blocks[static_cast<size_t>(i)].assign(9, static_cast<uint8_t>(40 + i));
     }
     sprite::frame_count = static_cast<int16_t>(count);
 }
@@ -181,7 +180,7 @@ TEST_F(PreviewTest, FrameWithoutImageShowsAsEditModeShowsOne) {
 
 TEST_F(PreviewTest, OnionSkinPutsThePreviousFrameUnderTheCurrentOnACheckerboard) {
     // Frame 0: 6 x 4 of colour 50 at (-20, -10), one see-through pixel; frame 1: 2 x 2 at (0, 0).
-    std::vector<uint8_t> ghost(24, 50);
+    sprite::PixelBlock ghost(24, 50);
     ghost[7] = 0;
     sprite::frame_records[0] = sprite::FrameRecord{-20, -10, 6, 4, 0, 0, 5, 3};
     sprite::frame_blocks[0] = ghost;

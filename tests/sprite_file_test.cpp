@@ -106,14 +106,14 @@ class SpriteFileTest : public ::testing::Test {
 TEST_F(SpriteFileTest, OneFrameOf10By5IsSavedAs86Bytes) {
     // Given one frame of 10 x 5 with offsets and a hit box
     sprite::frame_records[0] = FrameRecord{-3, 258, 10, 5, 1, -2, 8, 3};
-    sprite::frame_blocks[0] = sprite_test::pattern(50, 40);
+    const Bytes pixels = sprite_test::pattern(50, 40);
+    sprite::frame_blocks[0].assign(pixels.begin(), pixels.end());
     // When it is saved
     ASSERT_EQ(files::save_sprite(dir.file("one.spr").c_str()), 0);
     // Then the file is the magic, 0 0 1 5 0, the count, the record and the 50 pixels
     Bytes expected = {'T', 'A', 'L', 'V', 'O', 'R', 'N',  's',  'p',  'r',  'i',  't',
                       'e', 0,   0,   1,   5,   0,   1,    0,    0xFD, 0xFF, 0x02, 0x01,
                       10,  0,   5,   0,   1,   0,   0xFE, 0xFF, 8,    0,    3,    0};
-    const Bytes pixels = sprite_test::pattern(50, 40);
     expected.insert(expected.end(), pixels.begin(), pixels.end());
     const Bytes file = read_bytes(dir.file("one.spr"));
     EXPECT_EQ(file.size(), 86u);
@@ -321,6 +321,30 @@ TEST_F(SpriteFileTest, FramesChangingSizeAfterRunsLoadWholeOverAnEarlierSprite) 
         }
         EXPECT_TRUE(sprite::frame_table_valid());
         EXPECT_EQ(files::encode_sprite(true), mixed);
+    }
+}
+
+// The system copies out of its file cache at about half speed into memory that does not sit at
+// the bytes' place within a line, so every load leaves each frame in a block placed so.
+TEST_F(SpriteFileTest, LoadedFramesSitInBlocksPlacedAsTheirPixelsAreInTheFile) {
+    std::vector<FileFrame> frames;
+    for (int i = 0; i < 12; ++i) {
+        const int16_t width = i % 5 == 4 ? static_cast<int16_t>(7 + i) : 320;
+        frames.push_back(file_frame(width, i % 3 == 2 ? 3 : 200, static_cast<uint8_t>(i + 1)));
+    }
+    write_bytes(dir.file("mixed.spr"), sprite_file(12, frames));
+    write_bytes(dir.file("even.spr"),
+                sprite_file(20, std::vector<FileFrame>(20, file_frame(320, 200, 9))));
+    sprite_test::make_frames(20);  // blocks made by hand, each at the start of a line
+    for (const char* name : {"mixed.spr", "even.spr", "mixed.spr", "mixed.spr", "even.spr"}) {
+        ASSERT_EQ(files::load_sprite(dir.file(name).c_str()), 0) << name;
+        uint64_t at = 20;  // the header, then each frame's 16-byte head and its pixels
+        for (int slot = 0; slot < sprite::frame_count; ++slot) {
+            const auto& block = sprite::frame_blocks[static_cast<size_t>(slot)];
+            at += 16;
+            EXPECT_EQ(sprite::start_in_line(block), at % 64) << name << " frame " << slot;
+            at += block.size();
+        }
     }
 }
 

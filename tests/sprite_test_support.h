@@ -97,8 +97,9 @@ inline void give_image(int slot, int16_t width, int16_t height, uint8_t seed) {
                                  2,
                                  static_cast<int16_t>(width + 3),
                                  -4};
-    sprite::frame_blocks[static_cast<size_t>(slot)] =
+    const std::vector<uint8_t> pixels =
         pattern(static_cast<size_t>(width) * static_cast<size_t>(height), seed);
+    sprite::frame_blocks[static_cast<size_t>(slot)].assign(pixels.begin(), pixels.end());
 }
 
 // A sprite of `count` frames, each with its own image; frame i is i + 2 wide and 3 high.
@@ -112,7 +113,7 @@ inline void make_frames(int count, int current = 0) {
 
 struct TableSnapshot {
     std::array<sprite::FrameRecord, sprite::kSlotCount> records;
-    std::array<std::vector<uint8_t>, sprite::kSlotCount> blocks;
+    std::array<sprite::PixelBlock, sprite::kSlotCount> blocks;
     int16_t frame_count;
     int8_t current_frame;
     bool operator==(const TableSnapshot&) const = default;

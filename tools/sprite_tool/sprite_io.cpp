@@ -125,7 +125,8 @@ Sprite read_sprite_file(const std::string& path) {
     for (int i = 0; i < count; ++i) {
         SpriteFrame frame;
         frame.record = sprite::frame_records[static_cast<size_t>(i)];
-        frame.pixels = sprite::frame_blocks[static_cast<size_t>(i)];
+        const sprite::PixelBlock& block = sprite::frame_blocks[static_cast<size_t>(i)];
+        frame.pixels.assign(block.begin(), block.end());
         const int64_t w = frame.record.width;
         const int64_t h = frame.record.height;
         if (!frame.pixels.empty() &&
@@ -148,7 +149,8 @@ std::vector<uint8_t> sprite_file_bytes(const Sprite& sprite) {
     sprite::reset_frame_table();
     for (size_t i = 0; i < sprite.frames.size(); ++i) {
         sprite::frame_records[i] = sprite.frames[i].record;
-        sprite::frame_blocks[i] = sprite.frames[i].pixels;
+        sprite::frame_blocks[i].assign(sprite.frames[i].pixels.begin(),
+                                       sprite.frames[i].pixels.end());
     }
     sprite::frame_count = static_cast<int16_t>(sprite.frames.size());
     std::vector<uint8_t> bytes = files::encode_sprite(true);
