@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool all_have_images = true;
     for (int slot = 0; slot < sprite::kSlotCount; ++slot) {
         const auto s = static_cast<size_t>(slot);
-        const std::vector<uint8_t>& block = sprite::frame_blocks[s];
+        const sprite::PixelBlock& block = sprite::frame_blocks[s];
         if (slot >= count) {
             if (!(sprite::frame_records[s] == before.records[s])) {
                 fuzz::fuzz_fail("slot " + std::to_string(slot) + " past the count lost its record");
