@@ -4,10 +4,12 @@
 // retrace, the present. The present times are kept too, as extra information: they follow the
 // 70 Hz retrace, so they jitter by up to one retrace period around the frame clock.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hw/clock.h"
@@ -41,6 +43,21 @@ double now_ms() {
     return static_cast<double>(hw::platform_now_us()) / 1000.0;
 }
 
+// The same number of frames as a program that does nothing but sleep to each deadline on the
+// steady clock: how late this machine wakes a sleeper, which no frame clock can do better than.
+std::vector<double> plain_sleeps() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    std::vector<double> returns;
+    for (int frame = 0; frame <= kFrames; ++frame) {
+        const auto deadline = std::chrono::duration<double, std::milli>(kFrameMs * (frame + 1));
+        std::this_thread::sleep_until(start +
+                                      std::chrono::duration_cast<Clock::duration>(deadline));
+        returns.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return returns;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +87,7 @@ int main(int argc, char** argv) {
     hw::platform_close();
     const Pacing clock = pacing_of(returns);
     const Pacing shown = pacing_of(presents);
+    const Pacing floor = pacing_of(plain_sleeps());
     const bool met = std::fabs(clock.mean - kFrameMs) <= 0.1 && clock.p99 < 2.0;
     std::printf(
         "| frame pacing (wait_frame), %d frames, real clock | mean %.3f ms | p99 deviation %.3f ms "
@@ -79,5 +97,9 @@ int main(int argc, char** argv) {
         "| (info) present to present, same run | mean %.3f ms | p99 deviation %.3f ms "
         "| retrace-bound: up to 14.3 ms | - |\n",
         shown.mean, shown.p99);
+    std::printf(
+        "| (info) a plain program sleeping to the same deadlines, right after | mean %.3f ms "
+        "| p99 deviation %.3f ms | the machine's own lateness in waking | - |\n",
+        floor.mean, floor.p99);
     return met ? 0 : 1;
 }

@@ -22,6 +22,7 @@ inline constexpr size_t kLineBytes = 64;
 
 template <typename T>
 struct PixelAllocator {
+    static_assert(alignof(T) == 1, "blocks may start at any byte");
     using value_type = T;
     using is_always_equal = std::true_type;
 
