@@ -44,7 +44,7 @@ double now_ms() {
 }
 
 // The same number of frames as a program that does nothing but sleep to each deadline on the
-// steady clock: how late this machine wakes a sleeper, which no frame clock can do better than.
+// steady clock: how late this machine wakes a sleeper just now, which the frame clock follows.
 std::vector<double> plain_sleeps() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
