@@ -1,6 +1,8 @@
-// editor/help.cpp -- the three help pages of F1, drawn straight into display memory while the
-// picture on display waits in the work canvas.
+// editor/help.cpp -- the help pages of F1, drawn straight into display memory while the picture
+// on display waits in the work canvas.
 #include "editor/help.h"
+
+#include <iterator>
 
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
@@ -13,16 +15,17 @@ namespace {
 
 using hw::key_pressed;
 
-constexpr int kLastPage = 3;
+// Ten entries fill a page: the header takes rows 1-2, the entries rows 3-22, the footer row 25.
+constexpr int kEntriesPerPage = 10;
 
 struct HelpPage {
-    const char* lines[11];  // header and entries, each ending in two newlines; null ends early
-    const char* footer;     // on row 25, no newline
+    const char* entries[kEntriesPerPage];  // each ending in two newlines; null ends early
+    const char* next_footer;               // on row 25 when ENTER turns to another page
 };
 
-constexpr HelpPage kPages[kLastPage] = {
+// A key that comes later goes on the last page while it has room, else on a new page after it.
+constexpr HelpPage kPages[] = {
     {{
-         "      ======= HELP 1/3 =======\n\n",
          "* Move Cursor       : Arrow key\n\n",
          "* Draw Box          : ENTER\n\n",
          "* Send Sprite       : ENTER\n\n",
@@ -36,7 +39,6 @@ constexpr HelpPage kPages[kLastPage] = {
      },
      "Press Enter-key for Next-Page."},
     {{
-         "      ======= HELP 2/3 =======\n\n",
          "* Load PCX            : F3 \n\n",
          "* Up Frame Number     : PgUp\n\n",
          "* Down Frame Number   : PgDn\n\n",
@@ -50,7 +52,6 @@ constexpr HelpPage kPages[kLastPage] = {
      },
      "Press Enter-key for Next-Page"},
     {{
-         "      ======= HELP 3/3 =======\n\n",
          "* Save palette        : F5\n\n",
          "* Load palette        : F6\n\n",
          "* Sprite Info On/Off  : F8\n\n",
@@ -58,8 +59,18 @@ constexpr HelpPage kPages[kLastPage] = {
          "* NEW                 : Alt + N\n\n",
          "* EXIT To DOS         : Alt+X \n\n",
      },
-     "Press Enter-key to Continue."},
+     "Press Enter-key for Next-Page."},
+    {{
+         "* Play / Stop Frames  : SPACE\n\n",
+         "* Play Faster/Slower  : +(=) / -\n\n",
+         "* Onion Skin On/Off   : O\n\n",
+         "* Full Screen On/Off  : F11\n\n",
+         "* Interface Colors    : F12\n\n",
+     },
+     "Press Enter-key for Next-Page."},
 };
+
+constexpr int kLastPage = static_cast<int>(std::size(kPages));
 
 }  // namespace
 
@@ -67,11 +78,13 @@ void draw_help_page(int page) {
     if (page < 1 || page > kLastPage) return;
     gfx::fill_canvas(hw::screen, 0);
     hw::move_text_cursor(1, 1);
-    for (const char* line : kPages[page - 1].lines) {
-        if (line != nullptr) hw::print_text("%s", line);
+    hw::print_text("      ======= HELP %d/%d =======\n\n", page, kLastPage);
+    for (const char* entry : kPages[page - 1].entries) {
+        if (entry != nullptr) hw::print_text("%s", entry);
     }
     hw::move_text_cursor(1, 25);
-    hw::print_text("%s", kPages[page - 1].footer);
+    hw::print_text(
+        "%s", page == kLastPage ? "Press Enter-key to Continue." : kPages[page - 1].next_footer);
 }
 
 void show_help() {

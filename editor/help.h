@@ -1,12 +1,12 @@
-// editor/help.h -- the three help pages of F1.
+// editor/help.h -- the help pages of F1.
 #pragma once
 
 namespace editor {
 
-// Keeps the screen in the work canvas, shows pages 1..3 (ENTER next, ESC leaves) and puts the
-// screen back.
+// Keeps the screen in the work canvas, shows the pages from 1 on (ENTER next, ESC leaves; ENTER
+// on the last page leaves too) and puts the screen back.
 void show_help();
-// Clears the screen and prints page 1, 2 or 3.
+// Clears the screen and prints one page, counted from 1.
 void draw_help_page(int page);
 
 }  // namespace editor

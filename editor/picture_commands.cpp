@@ -47,7 +47,7 @@ bool is_picture(std::span<const uint8_t> bytes) {
 
 void load_pcx_command() {
     hw::move_text_cursor(8, 12);
-    hw::print_text("Enter file name to load PCX");
+    hw::print_text("Enter file name to load picture");
     if (read_file_name(load_name) != 0) return;
     open_picture(load_name, load_name);
 }

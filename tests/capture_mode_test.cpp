@@ -322,7 +322,7 @@ TEST_F(CaptureModeTest, CommandKeysStartTheirCommands) {
     const Case cases[] = {
         {"S held saves the sprite", scan::kS, true, "Enter file name to save Sprite"},
         {"L held loads a sprite", scan::kL, true, "Enter file name to load Sprite"},
-        {"F3 loads a picture", scan::kF3, false, "Enter file name to load PCX"},
+        {"F3 loads a picture", scan::kF3, false, "Enter file name to load picture"},
         {"F5 saves the palette", scan::kF5, false, "Enter file name to Save PALETTE"},
         {"F6 loads a palette", scan::kF6, false, "Enter file name to load PALETTE"},
     };
@@ -345,7 +345,7 @@ TEST_F(CaptureModeTest, F3OrF6PressedInEditModeRunsInTheFirstTickF5IsDropped) {
         bool runs;
     };
     const Case cases[] = {
-        {scan::kF3, "Enter file name to load PCX", true},
+        {scan::kF3, "Enter file name to load picture", true},
         {scan::kF6, "Enter file name to load PALETTE", true},
         {scan::kF5, "Enter file name to Save PALETTE", false},
     };
@@ -370,12 +370,12 @@ TEST_F(CaptureModeTest, F1ShowsHelpAndDropsAnF1PressedMeanwhile) {
     editor_test::begin_script("wait 100\ntap F1\nwait 100\ntap Esc");
     ASSERT_NO_THROW(tick());
     EXPECT_TRUE(
-        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
+        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/4 =======\\n\\n")));
     EXPECT_EQ(key_pressed[scan::kF1], 0);
     // When the next tick runs, no help is shown
     ASSERT_NO_THROW(tick());
     EXPECT_FALSE(
-        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
+        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/4 =======\\n\\n")));
 }
 
 TEST_F(CaptureModeTest, RunsAtTwelveClockTicksATick) {

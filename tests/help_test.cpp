@@ -1,4 +1,4 @@
-// tests/help_test.cpp -- the three help pages: their text and rows, paging with ENTER and ESC,
+// tests/help_test.cpp -- the help pages: their text and rows, paging with ENTER and ESC,
 // and the screen put back afterwards.
 #include "editor/help.h"
 
@@ -38,13 +38,13 @@ std::vector<std::string> page_texts(const std::vector<std::string>& lines,
 }
 
 const std::vector<std::string> kPage1 = page_texts(
-    {"      ======= HELP 1/3 =======", "* Move Cursor       : Arrow key",
+    {"      ======= HELP 1/4 =======", "* Move Cursor       : Arrow key",
      "* Draw Box          : ENTER", "* Send Sprite       : ENTER", "* Cancel Draw       : ESC",
      "* 1 Dot Move        : TAB", "* Curser Speed Up   : +(=)", "* Curser Speed Down : -",
      "* Save Sprite       : S ", "* Load Sprite       : L ", "* Toggle Edit Mode  : F10"},
     "Press Enter-key for Next-Page.");
 const std::vector<std::string> kPage2 =
-    page_texts({"      ======= HELP 2/3 =======", "* Load PCX            : F3 ",
+    page_texts({"      ======= HELP 2/4 =======", "* Load PCX            : F3 ",
                 "* Up Frame Number     : PgUp", "* Down Frame Number   : PgDn",
                 "* Delete a Frame      : Delete", "* Insert a Frame      : Insert",
                 "* Add a New Frame     : A", "* Move Relative(RXY)    : 1 + Arrow",
@@ -52,10 +52,16 @@ const std::vector<std::string> kPage2 =
                 "* Move Hit-Box (HX2,Y2) : 4 + Arrow"},
                "Press Enter-key for Next-Page");
 const std::vector<std::string> kPage3 = page_texts(
-    {"      ======= HELP 3/3 =======", "* Save palette        : F5", "* Load palette        : F6",
+    {"      ======= HELP 3/4 =======", "* Save palette        : F5", "* Load palette        : F6",
      "* Sprite Info On/Off  : F8", "* Change BG Color     : BACK-SPACE",
      "* NEW                 : Alt + N", "* EXIT To DOS         : Alt+X "},
-    "Press Enter-key to Continue.");
+    "Press Enter-key for Next-Page.");
+// The keys that came after the first three pages.
+const std::vector<std::string> kPage4 =
+    page_texts({"      ======= HELP 4/4 =======", "* Play / Stop Frames  : SPACE",
+                "* Play Faster/Slower  : +(=) / -", "* Onion Skin On/Off   : O",
+                "* Full Screen On/Off  : F11", "* Interface Colors    : F12"},
+               "Press Enter-key to Continue.");
 
 std::vector<std::string> join(std::initializer_list<const std::vector<std::string>*> pages) {
     std::vector<std::string> all;
@@ -71,8 +77,8 @@ void put_picture_on_screen() {
 }
 
 TEST_F(HelpTest, EachPageShowsItsTextAtItsRows) {
-    const std::vector<std::string>* pages[] = {&kPage1, &kPage2, &kPage3};
-    for (int page = 1; page <= 3; ++page) {
+    const std::vector<std::string>* pages[] = {&kPage1, &kPage2, &kPage3, &kPage4};
+    for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
         begin_script("");
         hw::screen.fill(9);
@@ -92,8 +98,12 @@ TEST_F(HelpTest, PagingAndRestore) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"ENTER turns pages 1 and 2, ENTER on page 3 leaves", false, false,
-         "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter", join({&kPage1, &kPage2, &kPage3})},
+        {"ENTER turns pages 1 to 3, ENTER on page 4 leaves", false, false,
+         "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter",
+         join({&kPage1, &kPage2, &kPage3, &kPage4})},
+        {"ESC on page 4 leaves", false, false,
+         "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\ntap Esc",
+         join({&kPage1, &kPage2, &kPage3, &kPage4})},
         {"ESC on page 2 leaves", false, false, "tap Enter\nwait 100\ntap Esc",
          join({&kPage1, &kPage2})},
         {"ESC on page 1 leaves", false, false, "tap Esc", join({&kPage1})},

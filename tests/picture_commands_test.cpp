@@ -100,7 +100,7 @@ TEST_F(PictureCommandsTest, F3ShowsThePicturesPixelsAndColours) {
     editor::load_pcx_command();
     const auto events = events_since(0);
     // Then the prompt was shown, and the screen shows the picture top left on 0 in its colours
-    EXPECT_TRUE(has_event(events, text_event(8, 12, "Enter file name to load PCX")));
+    EXPECT_TRUE(has_event(events, text_event(8, 12, "Enter file name to load picture")));
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             const uint8_t expected = x < 100 && y < 50 ? stripes(x, y) : 0;
@@ -155,7 +155,7 @@ TEST_F(PictureCommandsTest, EscAtAPromptReturnsWithoutRedrawBeepOrMessage) {
         std::string request;
     };
     const Case cases[] = {
-        {"F3", editor::load_pcx_command, text_event(8, 12, "Enter file name to load PCX")},
+        {"F3", editor::load_pcx_command, text_event(8, 12, "Enter file name to load picture")},
         {"F5", editor::save_palette_command, text_event(3, 12, "Enter file name to Save PALETTE")},
         {"F6", editor::load_palette_command, text_event(3, 12, "Enter file name to load PALETTE")},
     };
