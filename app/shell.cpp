@@ -53,7 +53,6 @@ void reset_program_state() {
     gfx::work_roles.fill(hw::Role::kNone);
     hw::forget_copies();
     sprite::reset_frame_table();
-    files::release_staging_blocks();
     intro::release_intro_images();
     editor::reset_prompts();
     editor::reset_capture_mode();

@@ -1,5 +1,5 @@
 // files/file_io.cpp -- opening a file for reading that never waits and is always a plain file,
-// and whole-file reads through it.
+// and whole-file reads through it in one read.
 #include "files/file_io.h"
 
 #include <algorithm>
@@ -36,22 +36,13 @@ FileHandle::~FileHandle() {
 
 #if FERNLEAF_POSIX_OPEN
 
-FileHandle open_regular_file(const char* path, bool keep_access_time, uint64_t* size) {
+FileHandle open_regular_file(const char* path, uint64_t* size) {
     if (path == nullptr || *path == '\0') {
         errno = ENOENT;
         return FileHandle();
     }
     // O_NONBLOCK: a named pipe with no writer (or a device) would keep open() waiting for good.
-    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-#ifdef O_NOATIME
-    if (keep_access_time) flags |= O_NOATIME;
-#endif
-    FileHandle file(::open(path, flags));
-#ifdef O_NOATIME
-    // Only the file's owner may keep its access time.
-    if (!file && keep_access_time && errno == EPERM)
-        file = FileHandle(::open(path, flags & ~O_NOATIME));
-#endif
+    FileHandle file(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file) return file;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return FileHandle();
@@ -66,50 +57,39 @@ FileHandle open_regular_file(const char* path, bool keep_access_time, uint64_t* 
     return file;
 }
 
-std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit) {
-    const FileHandle file = open_regular_file(path);
+std::optional<std::vector<uint8_t>> read_open_file(const FileHandle& file, uint64_t size,
+                                                   size_t limit) {
     if (!file) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[16384];
-    while (bytes.size() < limit) {
-        const size_t want = std::min(sizeof chunk, limit - bytes.size());
-        if (injected_read_failure_at && bytes.size() + want > *injected_read_failure_at) {
-            return std::nullopt;
-        }
-        const ssize_t got = ::read(file.get(), chunk, want);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    return bytes;
-}
-
-std::optional<size_t> read_file_part(const FileHandle& file, uint64_t offset,
-                                     std::span<uint8_t> out) {
-    if (!file) return std::nullopt;
-    if (injected_read_failure_at && offset + out.size() > *injected_read_failure_at) {
-        return std::nullopt;
-    }
+    const auto want = static_cast<size_t>(std::min<uint64_t>(size, limit));
+    if (injected_read_failure_at && want > *injected_read_failure_at) return std::nullopt;
+    std::vector<uint8_t> bytes(want);
     size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::pread(file.get(), out.data() + done, out.size() - done,
-                                    static_cast<off_t>(offset + done));
+    // One read; more only when the system hands over less (a signal, a file cut short meanwhile).
+    while (done < want) {
+        const ssize_t got = ::read(file.get(), bytes.data() + done, want - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         done += static_cast<size_t>(got);
     }
-    return done;
+    bytes.resize(done);
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit) {
+    uint64_t size = 0;
+    const FileHandle file = open_regular_file(path, &size);
+    if (!file) return std::nullopt;
+    return read_open_file(file, size, limit);
 }
 
 #else
 
-FileHandle open_regular_file(const char*, bool, uint64_t*) {
+FileHandle open_regular_file(const char*, uint64_t*) {
     return FileHandle();
 }
 
-std::optional<size_t> read_file_part(const FileHandle&, uint64_t, std::span<uint8_t>) {
+std::optional<std::vector<uint8_t>> read_open_file(const FileHandle&, uint64_t, size_t) {
     return std::nullopt;
 }
 

@@ -35,21 +35,18 @@ class FileHandle {
 
 // Opens `path` for reading only when it names a regular file (through links), without ever
 // waiting: a named pipe with no writer, a socket, a device or a folder is refused at once, with
-// errno set (EINVAL for a name that is no regular file). With `keep_access_time`, the file's
-// access time is left alone where the system allows it (a loader reading in many small calls).
-// The descriptor blocks as usual for its reads and closes on exec. `size`, when given, receives
-// the file's size as the open found it.
-FileHandle open_regular_file(const char* path, bool keep_access_time = false,
-                             uint64_t* size = nullptr);
+// errno set (EINVAL for a name that is no regular file). The descriptor blocks as usual for its
+// reads and closes on exec. `size`, when given, receives the file's size as the open found it.
+FileHandle open_regular_file(const char* path, uint64_t* size = nullptr);
 
-// The whole file, or nothing when it cannot be opened or read or is not a regular file. Files
-// larger than `limit` bytes give their first `limit` bytes.
+// The first min(size, limit) bytes of a file just opened, `size` being what the open found, in
+// one read from its start (fewer where the file was cut short since); nothing on a read error.
+std::optional<std::vector<uint8_t>> read_open_file(const FileHandle& file, uint64_t size,
+                                                   size_t limit);
+
+// The whole file in one read, or nothing when it cannot be opened or read or is not a regular
+// file. Files larger than `limit` bytes give their first `limit` bytes.
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit = SIZE_MAX);
-
-// Reads the bytes of an open file from `offset` into `out`: how many there were (fewer than
-// asked only where the file ends), or nothing on a read error.
-std::optional<size_t> read_file_part(const FileHandle& file, uint64_t offset,
-                                     std::span<uint8_t> out);
 
 // Saves `bytes` as the file `path` so that nothing is lost, whatever the name points at:
 // - a plain file (or a new name): the bytes go to a new file in the same folder, readable by the
@@ -100,7 +97,7 @@ extern std::optional<SaveStep> injected_save_failure;
 extern bool injected_unwritable_folder;
 // When set, called with each temporary file the moment it is created. Tests only.
 extern void (*temporary_created_hook)(int fd);
-// When set, a loader's read that reaches this offset fails as a disk error would. Tests only.
+// When set, a read of more than this many bytes fails as a disk error would. Tests only.
 extern std::optional<uint64_t> injected_read_failure_at;
 
 }  // namespace files

@@ -245,163 +245,8 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
 }
 
 // No picture the canvas can show comes near 64 MB; a device such as /dev/zero, or a huge file,
-// must not take all memory (that ends the program and loses the unsaved sprite). The limit is on
-// what is held: a file read in parts may be larger.
+// must not take all memory (that ends the program and loses the unsaved sprite).
 constexpr size_t kReadLimit = size_t{64} << 20;
-
-// Files up to this size are read in one go: a 320 x 200 picture at two bytes a pixel, its header
-// and its palette. Reading them in parts would read nearly all of it anyway, in three calls.
-constexpr uint64_t kWholeReadBytes =
-    kHeaderBytes + 2 * uint64_t{kWidth} * kHeight + 1 + kPaletteBytes;
-
-// Rows are taken in batches of about this many bytes of the file, and at most this many rows.
-constexpr uint64_t kBatchBytes = 16384;
-constexpr size_t kBatchRows = 16;
-
-// Bytes of a file, not cleared first: a read fills them.
-struct FileBytes {
-    std::unique_ptr<uint8_t[]> bytes;
-    size_t size = 0;
-};
-
-// The file's first min(size, kReadLimit) bytes, in one read; nothing on a read error.
-std::optional<FileBytes> read_start(const FileHandle& file, uint64_t size) {
-    const auto want = static_cast<size_t>(std::min<uint64_t>(size, kReadLimit));
-    FileBytes start{std::unique_ptr<uint8_t[]>(new uint8_t[want]), 0};
-    const std::optional<size_t> got = read_file_part(file, 0, std::span(start.bytes.get(), want));
-    if (!got) return std::nullopt;
-    start.size = *got;
-    return start;
-}
-
-enum class PartLoad {
-    kLoaded,
-    kFailed,     // the file could not be read
-    kReadWhole,  // not a picture read in parts: read the whole file
-};
-
-// The image data of a picture read in parts: from the header's end, as far as the rows need.
-class DataPart {
-  public:
-    DataPart(const FileHandle& file, uint64_t data_bytes) : file_(file), data_bytes_(data_bytes) {}
-
-    // Reads on to `want` bytes of the data (at most all of it); room for `room` is made at
-    // once, so that reading on later does not move the bytes. false with `failure` set when it
-    // could not.
-    bool read_to(uint64_t want, uint64_t room, PartLoad& failure) {
-        want = std::min(want, data_bytes_);
-        if (want <= have_) return true;
-        if (want > kReadLimit) {
-            failure = PartLoad::kReadWhole;
-            return false;
-        }
-        if (want > capacity_) {
-            const auto size = static_cast<size_t>(std::min<uint64_t>(
-                {std::max({want, room, 2 * uint64_t{capacity_}}), data_bytes_, kReadLimit}));
-            std::unique_ptr<uint8_t[]> grown(new uint8_t[size]);
-            if (have_ > 0) std::memcpy(grown.get(), bytes_.get(), have_);
-            bytes_ = std::move(grown);
-            capacity_ = size;
-        }
-        const auto count = static_cast<size_t>(want - have_);
-        const std::optional<size_t> got =
-            read_file_part(file_, kHeaderBytes + have_, std::span(bytes_.get() + have_, count));
-        if (!got) {
-            failure = PartLoad::kFailed;
-            return false;
-        }
-        // The file became shorter since its size was taken.
-        if (*got < count) {
-            failure = PartLoad::kReadWhole;
-            return false;
-        }
-        have_ = static_cast<size_t>(want);
-        return true;
-    }
-
-    const uint8_t* data() const { return bytes_.get(); }
-    size_t have() const { return have_; }
-    bool all() const { return have_ == data_bytes_; }
-
-  private:
-    const FileHandle& file_;
-    uint64_t data_bytes_;
-    std::unique_ptr<uint8_t[]> bytes_;
-    size_t capacity_ = 0;
-    size_t have_ = 0;
-};
-
-// A 256-colour picture whose palette ends the file, read in parts: the header, the palette, and
-// the image data as far as the rows that show need it. The canvas is touched in any case, the
-// palette only when loaded.
-PartLoad load_indexed8_parts(const FileHandle& file, uint64_t size, hw::Canvas& canvas,
-                             hw::Palette& palette) {
-    if (size < kHeaderBytes + 1 + kPaletteBytes) return PartLoad::kReadWhole;
-    std::array<uint8_t, kHeaderBytes> head;
-    std::array<uint8_t, 1 + kPaletteBytes> tail;
-    const std::optional<size_t> head_got = read_file_part(file, 0, head);
-    const std::optional<size_t> tail_got = read_file_part(file, size - tail.size(), tail);
-    if (!head_got || !tail_got) return PartLoad::kFailed;
-    if (*head_got < head.size() || *tail_got < tail.size()) return PartLoad::kReadWhole;
-    const std::optional<Layout> layout = read_layout(head, size);
-    // Bytes after the palette put the marker after the image data, found only by reading it all.
-    if (!layout || layout->kind != Kind::kIndexed8 || tail[0] != kPaletteMarker) {
-        return PartLoad::kReadWhole;
-    }
-    const uint64_t data_bytes = size - tail.size() - kHeaderBytes;
-    const auto rows = static_cast<size_t>(std::min(layout->height, kHeight));
-    const uint64_t shown = rows * static_cast<uint64_t>(layout->bytes_per_line);
-    // The first part is the rows' share of the file, a sixteenth more and 4 kB; all the data
-    // when that is most of it. Room is made for two bytes a pixel of the rows (a coded pixel
-    // takes no more, unless the file has runs of none), so reading on seldom moves the bytes.
-    const uint64_t share = data_bytes / static_cast<uint64_t>(layout->height) * rows;
-    uint64_t first = share + share / 16 + 4096;
-    if (first >= data_bytes - data_bytes / 4) first = data_bytes;
-    const uint64_t room = (layout->coded ? 2 * shown : shown) + 1;
-    DataPart part(file, data_bytes);
-    PartLoad failure = PartLoad::kFailed;
-    if (!part.read_to(first, room, failure)) return failure;
-
-    // Batches of a few rows: a batch that reaches the end of what was read is taken again.
-    const size_t row_bytes = std::max<size_t>(1, share / rows);
-    const size_t batch = std::clamp<size_t>(kBatchBytes / row_bytes, 1, kBatchRows);
-    const uint64_t pixel_bytes = layout->coded ? 2 : 1;
-    PcxStream stream{part.data(), part.data() + part.have(), layout->coded};
-    size_t row = 0;
-    size_t filled = 0;
-    while (row < rows) {
-        const size_t to = std::min(rows, row + batch);
-        const PcxStream mark = stream;
-        filled = take_indexed8_rows(stream, *layout, canvas, row, to);
-        // Data left over shows that the rows were complete: the end of what was read did not
-        // cut them short.
-        if (stream.in < stream.end || part.all()) {
-            row = to;
-            if (filled < to * kWidth) break;  // the data ends in these rows
-            continue;
-        }
-        // Read on for the rows still to come at what a row has taken so far (at least what
-        // these rows took of what was read), a sixteenth more and 4 kB; at most two bytes a
-        // pixel of them, unless even that was not enough; then these rows again.
-        const auto used = static_cast<uint64_t>(mark.in - part.data());
-        const uint64_t have = part.have();
-        const uint64_t left = rows - row;
-        const uint64_t each = std::max(row > 0 ? used / row : 0, (have - used) / (to - row) + 1);
-        const uint64_t most =
-            used + left * static_cast<uint64_t>(layout->bytes_per_line) * pixel_bytes + 1;
-        const uint64_t guess = std::min(used + each * left + each * left / 16 + 4096, most);
-        if (!part.read_to(std::max(guess, have + have / 8 + 4096), room, failure)) return failure;
-        stream = mark;
-        stream.in = part.data() + used;
-        stream.end = part.data() + part.have();
-    }
-    std::memset(canvas.data() + filled, 0, canvas.size() - filled);
-    // The file holds 8-bit values; the DAC takes 6 bits.
-    for (size_t i = 0; i < kPaletteBytes; ++i) {
-        palette[i] = static_cast<uint8_t>(tail[1 + i] >> 2);
-    }
-    return PartLoad::kLoaded;
-}
 
 }  // namespace
 
@@ -434,27 +279,12 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
 
 bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
     if (name == nullptr) return false;
+    const auto bytes = read_whole_file(name, kReadLimit);
+    if (!bytes) return false;
     auto picture = std::make_unique<hw::Canvas>();
     // A picture of a few colours sets only those entries; the others stay as they are.
     hw::Palette colours = palette;
-    uint64_t size = 0;
-    const FileHandle file = open_regular_file(name, false, &size);
-    if (!file) {
-        // Where files cannot be opened that way, the whole file through the standard library.
-        const auto bytes = read_whole_file(name, kReadLimit);
-        if (!bytes || !decode_pcx(*bytes, *picture, colours)) return false;
-    } else {
-        PartLoad load = PartLoad::kReadWhole;
-        if (size > kWholeReadBytes) load = load_indexed8_parts(file, size, *picture, colours);
-        if (load == PartLoad::kFailed) return false;
-        if (load == PartLoad::kReadWhole) {
-            const std::optional<FileBytes> bytes = read_start(file, size);
-            if (!bytes ||
-                !decode_pcx(std::span(bytes->bytes.get(), bytes->size), *picture, colours)) {
-                return false;
-            }
-        }
-    }
+    if (!decode_pcx(*bytes, *picture, colours)) return false;
     palette = colours;
     canvas = *picture;
     return true;

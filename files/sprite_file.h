@@ -2,15 +2,21 @@
 // count) and for each frame its 16-byte record and width * height pixels, little-endian.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "sprite/frame_table.h"
 
 namespace files {
 
 inline constexpr char kSpriteMagic[] = "TALVORNsprite";  // 13 characters
 inline constexpr int kSpriteHeaderBytes = 20;
 inline constexpr int kFrameEntryHeadBytes = 16;
+// The largest sprite file: the header and 99 frames of a record and 65535 pixels.
+inline constexpr size_t kMaxSpriteFileBytes =
+    kSpriteHeaderBytes + size_t{sprite::kSlotCount} * (kFrameEntryHeadBytes + size_t{UINT16_MAX});
 
 // The bytes of a sprite file for frames 0 .. frame_count - 1 of the frame table, or empty when
 // one of them has no image. With `keep_frames_without_pixels`, a frame without an image whose
@@ -31,7 +37,5 @@ int16_t save_sprite(const char* name);
 // 0 loaded; -1 cannot open or read, or no memory for the frames; -2 not a sprite file (the
 // sprite in memory unchanged in both cases).
 int16_t load_sprite(const char* name);
-// Lets go of the blocks the last load kept for the next one (back to the state at program start).
-void release_staging_blocks();
 
 }  // namespace files

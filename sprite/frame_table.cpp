@@ -20,11 +20,11 @@ bool valid_slot(int slot) {
 
 }  // namespace
 
-PixelBlock new_block(size_t size, size_t start_in_line) {
+PixelBlock new_block(size_t size) {
     if (allocation_failure_countdown >= 0) {
         if (allocation_failure_countdown-- == 0) throw std::bad_alloc();
     }
-    return PixelBlock(size, 0, PixelAllocator<uint8_t>(start_in_line));
+    return PixelBlock(size, 0);
 }
 
 void release_image(int slot) {

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sprite/pixel_block.h"
-
 namespace sprite {
 
 inline constexpr int kSlotCount = 99;
+
+// A frame's pixels: width * height bytes row-major.
+using PixelBlock = std::vector<uint8_t>;
 
 // Offsets, size and hit box of one frame; the same eight 16-bit fields, in this order, are a
 // frame entry's head in the sprite file.
@@ -46,11 +47,9 @@ inline uint16_t block_size(const FrameRecord& r) {
                                  uint32_t{static_cast<uint16_t>(r.height)});
 }
 
-// A zero-filled block of `size` bytes for a slot, starting `start_in_line` bytes into a line;
-// throws std::bad_alloc when memory cannot be had. New blocks come from here; a sprite load
-// reuses the blocks a previous load replaced, and still asks here for every frame, so a failure
-// can be injected in either case.
-PixelBlock new_block(size_t size, size_t start_in_line = 0);
+// A zero-filled block of `size` bytes for a slot; throws std::bad_alloc when memory cannot be
+// had. New blocks come from here, so that a failure can be injected.
+PixelBlock new_block(size_t size);
 // Tests only: when >= 0, the new_block() call this many calls from now fails as if memory had run
 // out (0: the next one). -1: none fails.
 extern int allocation_failure_countdown;

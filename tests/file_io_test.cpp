@@ -83,7 +83,7 @@ TEST_F(FileIoTest, OpenRegularFileRefusesAnythingButAPlainFileWithoutWaiting) {
     headless_test::write_text_file(dir.file("plain"), "abc");
     fs::create_symlink("plain", dir.file("link"));
     for (const char* name : {"plain", "link"}) {
-        const files::FileHandle file = files::open_regular_file(dir.file(name).c_str(), true);
+        const files::FileHandle file = files::open_regular_file(dir.file(name).c_str());
         ASSERT_TRUE(file) << name;
         char got[4] = {};
         EXPECT_EQ(read(file.get(), got, sizeof got), 3) << name;

@@ -45,20 +45,6 @@ TEST_F(FrameTableTest, ReleaseImageKeepsTheRecord) {
     EXPECT_FALSE(sprite::has_image(0));
 }
 
-// A sprite load reads straight into blocks placed as the pixels are in the file (see
-// sprite/pixel_block.h); a block starts where it is asked to within a line, whatever its size.
-TEST_F(FrameTableTest, NewBlockStartsWhereAskedWithinALineAndIsCleared) {
-    for (const size_t size : {size_t{1}, size_t{50}, size_t{64000}}) {
-        for (const size_t start : {0, 4, 36, 63, 64, 100}) {
-            const sprite::PixelBlock block = sprite::new_block(size, start);
-            ASSERT_EQ(block.size(), size) << size << " at " << start;
-            EXPECT_EQ(sprite::start_in_line(block), start % 64) << size << " at " << start;
-            EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint8_t b) { return b == 0; }))
-                << size << " at " << start;
-        }
-    }
-}
-
 TEST_F(FrameTableTest, MoveFrameCarriesImageAndRecordAndEmptiesTheSource) {
     // Given a frame of 320 x 200 in slot 3
     give_image(3, 320, 200, 5);

@@ -279,8 +279,7 @@ TEST_F(PcxTest, LoadGivesThePictureAndItsPaletteAndLeavesTheDisplayAlone) {
     EXPECT_TRUE(editor_test::events_since(before).empty());
 }
 
-// A 256-colour picture with its palette at the end is read in parts (the header, the rows that
-// show, the palette); what it gives must be what the whole file gives.
+// Loading a file gives what decoding its bytes gives, for pictures of every shape of data.
 TEST_F(PcxTest, LoadingAFileGivesWhatDecodingAllItsBytesGives) {
     const Bytes p8 = picture_test::palette8(5);
     auto noise = [](int x, int y) { return static_cast<uint8_t>((x * 7919 + y * 104729) >> 3); };
@@ -356,7 +355,7 @@ TEST_F(PcxTest, LoadingAFileGivesWhatDecodingAllItsBytesGives) {
         EXPECT_TRUE(*canvas == *expected) << c.what;
         EXPECT_EQ(palette, expected_palette) << c.what;
     }
-    // A read that fails changes nothing, in a small file read whole or a large one read in parts.
+    // A read that fails changes nothing, in a small file or a large one.
     const struct {
         const char* what;
         Bytes file;

@@ -215,6 +215,7 @@ TEST_F(SpriteFileTest, FilesThatAreNotSpriteFilesAreRefusedWithTheTableUnchanged
         {"cut in a record", cut(second + 10)},
         {"cut in the header", cut(19)},
         {"the header alone", cut(20)},
+        {"the header alone, claiming one frame", sprite_file(1, {})},
         {"only the magic", cut(13)},
         {"empty", {}},
     };
@@ -290,8 +291,7 @@ TEST_F(SpriteFileTest, FrameOfNoPixelsLoadsWithoutAnImageAnd99FramesLoad) {
     EXPECT_EQ(files::save_sprite(dir.file("again.spr").c_str()), -2);
 }
 
-// Frames of one size are read ahead in a few large reads; a frame of another size ends the run
-// wherever it comes.
+// Frames of several sizes, some of no pixels, over an earlier sprite of other sizes.
 TEST_F(SpriteFileTest, FramesChangingSizeAfterRunsLoadWholeOverAnEarlierSprite) {
     std::vector<FileFrame> frames;
     for (uint8_t seed = 1; seed <= 5; ++seed) frames.push_back(file_frame(20, 10, seed));
@@ -306,10 +306,9 @@ TEST_F(SpriteFileTest, FramesChangingSizeAfterRunsLoadWholeOverAnEarlierSprite) 
     write_bytes(dir.file("mixed.spr"), mixed);
     write_bytes(dir.file("even.spr"),
                 sprite_file(16, std::vector<FileFrame>(16, file_frame(20, 10, 1))));
-    // Two loads of another sprite leave blocks of its frames' size to read the next one into.
     ASSERT_EQ(files::load_sprite(dir.file("even.spr").c_str()), 0);
     ASSERT_EQ(files::load_sprite(dir.file("even.spr").c_str()), 0);
-    // Then as it is, and with reads past the last frame failing as a disk error there would.
+    // Then as it is, and with reads past its end failing as a disk error there would.
     for (const bool error_past_the_end : {false, true}) {
         if (error_past_the_end) files::injected_read_failure_at = mixed.size();
         ASSERT_EQ(files::load_sprite(dir.file("mixed.spr").c_str()), 0) << error_past_the_end;
@@ -321,30 +320,6 @@ TEST_F(SpriteFileTest, FramesChangingSizeAfterRunsLoadWholeOverAnEarlierSprite) 
         }
         EXPECT_TRUE(sprite::frame_table_valid());
         EXPECT_EQ(files::encode_sprite(true), mixed);
-    }
-}
-
-// The system copies out of its file cache at about half speed into memory that does not sit at
-// the bytes' place within a line, so every load leaves each frame in a block placed so.
-TEST_F(SpriteFileTest, LoadedFramesSitInBlocksPlacedAsTheirPixelsAreInTheFile) {
-    std::vector<FileFrame> frames;
-    for (int i = 0; i < 12; ++i) {
-        const int16_t width = i % 5 == 4 ? static_cast<int16_t>(7 + i) : 320;
-        frames.push_back(file_frame(width, i % 3 == 2 ? 3 : 200, static_cast<uint8_t>(i + 1)));
-    }
-    write_bytes(dir.file("mixed.spr"), sprite_file(12, frames));
-    write_bytes(dir.file("even.spr"),
-                sprite_file(20, std::vector<FileFrame>(20, file_frame(320, 200, 9))));
-    sprite_test::make_frames(20);  // blocks made by hand, each at the start of a line
-    for (const char* name : {"mixed.spr", "even.spr", "mixed.spr", "mixed.spr", "even.spr"}) {
-        ASSERT_EQ(files::load_sprite(dir.file(name).c_str()), 0) << name;
-        uint64_t at = 20;  // the header, then each frame's 16-byte head and its pixels
-        for (int slot = 0; slot < sprite::frame_count; ++slot) {
-            const auto& block = sprite::frame_blocks[static_cast<size_t>(slot)];
-            at += 16;
-            EXPECT_EQ(sprite::start_in_line(block), at % 64) << name << " frame " << slot;
-            at += block.size();
-        }
     }
 }
 

@@ -18,11 +18,6 @@ namespace {
 
 // Far above any PNG or JSON file the tool makes.
 constexpr size_t kMaxInputBytes = size_t{1} << 30;
-// The largest sprite file: the header and 99 frames of a record and 65535 pixels.
-constexpr size_t kMaxSpriteFileBytes =
-    files::kSpriteHeaderBytes +
-    size_t{sprite::kSlotCount} * (files::kFrameEntryHeadBytes + size_t{UINT16_MAX});
-
 // The files read so far (device and inode): none of them may be written over.
 std::vector<std::pair<dev_t, ino_t>> inputs_read;
 
@@ -66,26 +61,19 @@ std::vector<uint8_t> read_input(const std::string& path, size_t limit) {
     }
     if (S_ISDIR(info.st_mode)) fail(path + " is a directory, not a file");
     // Opened without waiting, and only when it is a regular file: a named pipe would hang here.
-    const files::FileHandle file = files::open_regular_file(path.c_str());
+    uint64_t size = 0;
+    const files::FileHandle file = files::open_regular_file(path.c_str(), &size);
     if (!file) {
         if (errno == EINVAL) fail(path + " is " + kind_of(info.st_mode) + ", not a file");
         fail("cannot read " + path + ": " + std::strerror(errno));
     }
-    // One byte more than a valid file can hold says that this one holds more.
-    std::vector<uint8_t> bytes;
-    std::vector<uint8_t> chunk(1 << 16);
-    while (bytes.size() <= limit) {
-        const size_t want = std::min(chunk.size(), limit + 1 - bytes.size());
-        const ssize_t got = ::read(file.get(), chunk.data(), want);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) fail("cannot read " + path + ": " + std::strerror(errno));
-        if (got == 0) break;
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
-    }
-    if (bytes.size() > limit) fail(path + " is too large");
+    if (size > limit) fail(path + " is too large");
+    errno = 0;
+    const auto bytes = files::read_open_file(file, size, limit);
+    if (!bytes) fail("cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO));
     struct stat opened {};
     if (::fstat(file.get(), &opened) == 0) inputs_read.emplace_back(opened.st_dev, opened.st_ino);
-    return bytes;
+    return *bytes;
 }
 
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -111,7 +99,7 @@ std::string frame_name(size_t index) {
 }
 
 Sprite read_sprite_file(const std::string& path) {
-    const std::vector<uint8_t> bytes = read_input(path, kMaxSpriteFileBytes);
+    const std::vector<uint8_t> bytes = read_input(path, files::kMaxSpriteFileBytes);
     sprite::reset_frame_table();
     const int16_t decoded = files::decode_sprite(bytes);
     if (decoded == -1) fail("out of memory while reading " + path);
