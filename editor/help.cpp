@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "editor/prompts.h"
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
 #include "hw/text.h"
@@ -106,6 +107,7 @@ void show_help() {
         if (page >= kLastPage) break;
         ++page;
     }
+    drop_play_presses();
     if (gfx::work_canvas) gfx::copy_canvas(hw::screen, *gfx::work_canvas);
 }
 

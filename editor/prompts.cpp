@@ -44,6 +44,13 @@ void draw_frame_counter() {
     hw::print_text("%d/%d Frame", sprite::current_frame + 1, int{sprite::frame_count});
 }
 
+void drop_play_presses() {
+    key_pressed[hw::scan::kSpace] = 0;
+    key_pressed[hw::scan::kO] = 0;
+    key_pressed[hw::scan::kEquals] = 0;
+    key_pressed[hw::scan::kMinus] = 0;
+}
+
 bool confirm(bool clear_first, int extra_latch) {
     if (clear_first) {
         key_pressed[hw::scan::kY] = 0;
@@ -54,11 +61,13 @@ bool confirm(bool clear_first, int extra_latch) {
     for (;;) {
         if (key_pressed[hw::scan::kY] != 0) {
             key_pressed[hw::scan::kY] = 0;
+            drop_play_presses();
             return true;
         }
         if (key_pressed[hw::scan::kN] != 0) {
             key_pressed[hw::scan::kN] = 0;
             key_pressed[hw::scan::kEsc] = 0;
+            drop_play_presses();
             if (extra_latch >= 0 && extra_latch < hw::kKeyCount) {
                 key_pressed[static_cast<size_t>(extra_latch)] = 0;
             }

@@ -15,9 +15,12 @@ extern char save_name[kNameBytes];
 
 // "%d/%d Frame" with current_frame + 1 and frame_count at column 30, row 1.
 void draw_frame_counter();
+// Space, O, = and - pressed while a question or the help was open: dropped when it closes, so
+// that they start no play, onion skin or speed change after it.
+void drop_play_presses();
 // Waits for Y (true) or N (false) on the key latches. With `clear_first` the Y, N and ESC
 // latches are cleared before waiting; on N, `extra_latch` (a scan code, or kNoLatch) is cleared
-// with N and ESC.
+// with N and ESC. Either answer drops the play presses.
 bool confirm(bool clear_first, int extra_latch);
 // " -> " at column 16, row 14, then the typed name from column 20. 0 when ENTER accepted a name,
 // 1 when ESC cancelled.

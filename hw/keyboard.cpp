@@ -36,10 +36,12 @@ void push_typed_key(uint16_t word) {
     ++typed_count;
 }
 
-// Keys that only change the BIOS shift state and put nothing into the buffer.
-bool is_shift_state_key(uint8_t code) {
+// Keys that put no word the editor's reads see: the shift-state keys change only the BIOS shift
+// state, and F11 and F12 give extended words that the BIOS's plain read (function 0) discards.
+bool gives_no_key_word(uint8_t code) {
     return code == scan::kCtrl || code == scan::kLShift || code == scan::kRShift ||
-           code == scan::kAlt || code == scan::kCapsLock;
+           code == scan::kAlt || code == scan::kCapsLock || code == scan::kF11 ||
+           code == scan::kF12;
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ void deliver_key(uint8_t byte, uint8_t ascii) {
         keyboard_handler(byte);
         return;
     }
-    if (byte >= 0x80 || is_shift_state_key(byte)) return;
+    if (byte >= 0x80 || gives_no_key_word(byte)) return;
     push_typed_key(static_cast<uint16_t>((byte << 8) | ascii));
 }
 

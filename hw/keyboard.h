@@ -84,7 +84,8 @@ void wait_key_event();
 // (make or break code), `ascii` the character the key types with the current modifiers (0 for
 // none). While the handler is installed the byte goes to keyboard_handler; otherwise a make code
 // becomes a key word (scan code high, character low) in the 15-word typed-key queue, as the
-// PC's keyboard service made them: Shift, Ctrl, Alt and Caps Lock alone give none.
+// PC's keyboard service made them: Shift, Ctrl, Alt and Caps Lock alone give none, nor F11 and
+// F12, which only change the display.
 void deliver_key(uint8_t byte, uint8_t ascii);
 
 // Back to the state at program start: arrays clear, handler not installed, queue empty.

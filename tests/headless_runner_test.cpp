@@ -223,6 +223,35 @@ TEST(HeadlessRunner, APictureAndASpriteFileAfterTheScriptAreLoadedAndShown) {
     }
 }
 
+TEST(HeadlessRunner, F11AndF12NeverEndTheIntroAWaitForAKeyOrTypeIntoAName) {
+    headless_test::TempDir dir;
+    // Given F11 and F12 tapped during the intro, inside F5's name, and while its message waits
+    const std::string display_keys = "tap F12\nwait 100\ntap F11\nwait 100\n";
+    const std::string script = "wait 1000\n" + display_keys + "wait 3000\ntap Space\nwait 1000\n" +
+                               "tap F5\nwait 200\ntype \"my\"\n" + display_keys +
+                               "type \"pal.pal\"\ntap Enter\nwait 500\nshot told\n" + display_keys +
+                               "wait 500\nshot still\ntap Space\nwait 500\nshot after\n" + kAltX;
+    const RunResult run = run_script(dir, script, "--trace trace.txt --shots .");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = headless_test::read_text_file(dir.file("trace.txt"));
+    // Then the intro ran on until the Space at 4.2 s: capture mode's first tick came after it
+    const size_t counter = trace.find(" text 30 1 \"1/1 Frame\"");
+    ASSERT_NE(counter, std::string::npos);
+    const size_t line = trace.rfind('\n', counter);
+    EXPECT_GT(std::stod(trace.substr(line == std::string::npos ? 0 : line + 1)), 4200.0);
+    // The name holds only the typed characters
+    EXPECT_TRUE(std::filesystem::exists(dir.file("mypal.pal")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("my")));
+    EXPECT_NE(trace.find("\"PALETTE saved! : <mypal.pal>\""), std::string::npos);
+    // The message stayed until Space
+    const auto told = headless_test::read_png(dir.file("told.png"));
+    const auto still = headless_test::read_png(dir.file("still.png"));
+    const auto after = headless_test::read_png(dir.file("after.png"));
+    ASSERT_TRUE(told.ok && still.ok && after.ok);
+    EXPECT_TRUE(still.pixels == told.pixels);
+    EXPECT_FALSE(after.pixels == told.pixels);
+}
+
 TEST(HeadlessRunner, AFileThatCannotBeOpenedEndsWithStatus2AndOneLineBeforeTheRun) {
     struct Case {
         const char* files;

@@ -124,9 +124,9 @@ TEST_F(KeyboardTest, TypedKeysBecomeKeyWordsInOrder) {
     EXPECT_EQ(hw::peek_typed_key(), 0);
 }
 
-TEST_F(KeyboardTest, ModifierKeysAloneGiveNoKeyWord) {
+TEST_F(KeyboardTest, ModifierKeysAloneAndF11F12GiveNoKeyWord) {
     for (uint8_t code : {hw::scan::kCtrl, hw::scan::kLShift, hw::scan::kRShift, hw::scan::kAlt,
-                         hw::scan::kCapsLock}) {
+                         hw::scan::kCapsLock, hw::scan::kF11, hw::scan::kF12}) {
         hw::deliver_key(code, 0);
         EXPECT_EQ(hw::peek_typed_key(), 0) << int{code};
     }

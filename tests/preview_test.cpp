@@ -162,6 +162,35 @@ TEST_F(PreviewTest, AltXAndF10StopPlayAndWorkAsAlways) {
     EXPECT_FALSE(editor::preview_playing);
 }
 
+TEST_F(PreviewTest, PlayOnionAndSpeedKeysPressedWhileAQuestionOrTheHelpIsOpenDoNotActAfter) {
+    struct Case {
+        const char* what;
+        uint8_t opens;       // the latch that opens it
+        const char* closes;  // the key that closes it
+    };
+    const Case cases[] = {
+        {"insert question answered N", scan::kInsert, "N"},
+        {"insert question answered Y", scan::kInsert, "Y"},
+        {"help left with ESC", scan::kF1, "Esc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor_test::reset_editor_state(std::string("wait 200\ntap Space\ntap O\ntap Equals\n") +
+                                        "tap Minus\ntap Equals\ntap " + c.closes + "\nwait 600000");
+        make_row_of_frames(2);
+        const int16_t speed = editor::cursor_speed;
+        key_pressed[c.opens] = 1;
+        tick();
+        // The tick after the question or help: no play, no ghost, no change of speed
+        tick();
+        tick();
+        EXPECT_FALSE(editor::preview_playing);
+        EXPECT_FALSE(printed(text_event(1, 25, "PLAY 10 FPS")));
+        EXPECT_FALSE(editor::onion_skin);
+        EXPECT_EQ(editor::cursor_speed, speed);
+    }
+}
+
 TEST_F(PreviewTest, FrameWithoutImageShowsAsEditModeShowsOne) {
     make_row_of_frames(2);
     sprite::frame_blocks[1].clear();

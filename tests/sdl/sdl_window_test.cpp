@@ -160,4 +160,31 @@ TEST_F(WindowDrop, ADroppedFileWaitsForThePromptAndOpensAtTheNextTick) {
     EXPECT_EQ(std::vector<uint8_t>(hw::dac.begin(), hw::dac.end()), expected);
 }
 
+TEST_F(WindowDrop, F11AndF12TypeNothingIntoAName) {
+    headless_test::TempDir dir;
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path);
+    // Given F5's name typed as "my", F12, F11, "p.pal" and ENTER, then Space for the message
+    struct Typed {
+        SDL_Scancode scancode;
+        SDL_Keycode key;
+        const char* text;
+    };
+    const Typed keys[] = {
+        {SDL_SCANCODE_M, SDLK_m, "m"},         {SDL_SCANCODE_Y, SDLK_y, "y"},
+        {SDL_SCANCODE_F12, SDLK_F12, nullptr}, {SDL_SCANCODE_F11, SDLK_F11, nullptr},
+        {SDL_SCANCODE_P, SDLK_p, "p"},         {SDL_SCANCODE_PERIOD, SDLK_PERIOD, "."},
+        {SDL_SCANCODE_P, SDLK_p, "p"},         {SDL_SCANCODE_A, SDLK_a, "a"},
+        {SDL_SCANCODE_L, SDLK_l, "l"},
+    };
+    for (const Typed& k : keys) push_key(k.scancode, k.key, k.text);
+    push_key(SDL_SCANCODE_RETURN, SDLK_RETURN, nullptr);
+    push_key(SDL_SCANCODE_SPACE, SDLK_SPACE, " ");
+    editor::save_palette_command();
+    fs::current_path(old);
+    // Then the palette went to the name of the typed characters alone
+    EXPECT_TRUE(fs::exists(dir.path / "myp.pal"));
+    EXPECT_FALSE(fs::exists(dir.path / "my"));
+}
+
 }  // namespace
