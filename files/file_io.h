@@ -52,7 +52,10 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
 // - a plain file (or a new name): the bytes go to a new file in the same folder, readable by the
 //   owner only until it is complete and synced, then given the old file's owner, group and mode
 //   (a new file: the umask's) and renamed over `path` in one step;
-// - a link, dangling or not: followed to the file it names, which is saved (or created) as above;
+// - a link, dangling or not: followed to the file it names, which is saved (or created) as above,
+//   but only where the kernel's protection of shared folders would follow it: a link in a sticky
+//   folder that anyone may write to (/tmp) is refused unless it is the user's own or the
+//   folder's owner's. Names are resolved on open folders, so what is checked is what is written;
 // - a file with other hard links, in a folder that takes no new files, or whose owner the new
 //   file could not be given: the bytes are written into the file itself, after its old content
 //   is kept in backup_folder(); on any failure the old content is put back, on success the backup
@@ -83,8 +86,10 @@ void remove_unfinished_files();
 
 // Where the old content of a file being written into is kept until the new content is on the
 // disk: $XDG_STATE_HOME/fernleaf-spriter/backups, by default ~/.local/state/fernleaf-spriter/
-// backups; where that cannot be written, /var/tmp/fernleaf-spriter-UID. Each backup is named
-// after the file's full name with every '/' as '%'. Empty when no home folder is known.
+// backups. It is used only as a real folder of the user's own (mode narrowed to 0700); otherwise
+// /var/tmp/fernleaf-spriter-UID on the same terms, and when another user took that, a private
+// folder /var/tmp/fernleaf-spriter-UID-XXXXXX. Each backup is named after the file's full name
+// with every '/' as '%'. Empty when no home folder is known.
 std::string backup_folder();
 
 // Steps of replace_file, for tests that inject a failure at each one: creating the new file,
@@ -95,6 +100,8 @@ extern std::optional<SaveStep> injected_save_failure;
 // When true, replace_file takes every folder for one that the user may not add files to (as
 // for a user without write permission on it, which the superuser never is). Tests only.
 extern bool injected_unwritable_folder;
+// The machine's folder in which the fallback backup folder is made: /var/tmp, another in tests.
+extern std::string shared_state_parent;
 // When set, called with each temporary file the moment it is created. Tests only.
 extern void (*temporary_created_hook)(int fd);
 // When set, a read of more than this many bytes fails as a disk error would. Tests only.

@@ -21,12 +21,14 @@
 #include <system_error>
 
 #include "files/file_io.h"
+#include "files/link_walk.h"
 
 namespace files {
 
 std::optional<SaveStep> injected_save_failure;
 bool injected_unwritable_folder = false;
 void (*temporary_created_hook)(int fd) = nullptr;
+std::string shared_state_parent = "/var/tmp";
 
 namespace {
 
@@ -37,32 +39,6 @@ bool injected(SaveStep step) {
     if (injected_save_failure != step) return false;
     errno = EIO;
     return true;
-}
-
-// Links followed (as many as the system follows) to the name the file has or would have: a
-// dangling link leads to the missing name it points at. Nothing when a part of the way is no
-// folder, or the links loop.
-std::optional<std::string> follow_links(std::string path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0) {
-            if (errno == ENOENT) return path;
-            return std::nullopt;
-        }
-        if (!S_ISLNK(info.st_mode)) return path;
-        std::array<char, PATH_MAX> target{};
-        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
-        if (size <= 0 || static_cast<size_t>(size) >= target.size()) return std::nullopt;
-        const fs::path next(std::string(target.data(), static_cast<size_t>(size)));
-        path = next.is_absolute() ? next.string() : (fs::path(path).parent_path() / next).string();
-    }
-    errno = ELOOP;
-    return std::nullopt;
-}
-
-std::string folder_of(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
 }
 
 bool write_fully(int fd, const uint8_t* bytes, size_t size) {
@@ -93,55 +69,59 @@ uint64_t total_size(Pieces pieces) {
     return size;
 }
 
-void sync_folder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+void sync_folder(int folder) {
+    const FileHandle readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable) ::fsync(readable.get());
 }
 
-// Temporary files not yet renamed or removed, for remove_unfinished_files(), which runs in a
-// signal handler: fixed buffers and flags only.
+// Temporary files not yet renamed or removed, by their folder's descriptor (open while they are
+// tracked) and their short name, for remove_unfinished_files(), which runs in a signal handler:
+// fixed buffers and flags only.
 constexpr size_t kTrackedFiles = 128;
-char tracked_names[kTrackedFiles][PATH_MAX];
+constexpr size_t kTemporaryNameSize = 32;
+char tracked_names[kTrackedFiles][kTemporaryNameSize];
+int tracked_folders[kTrackedFiles];
 volatile std::sig_atomic_t tracked_used[kTrackedFiles];
 
-void track(const std::string& path) {
-    if (path.size() >= PATH_MAX) return;
+void track(int folder, const std::string& name) {
+    if (name.size() >= kTemporaryNameSize) return;
     for (size_t i = 0; i < kTrackedFiles; ++i) {
         if (tracked_used[i] != 0) continue;
-        std::memcpy(tracked_names[i], path.c_str(), path.size() + 1);
+        std::memcpy(tracked_names[i], name.c_str(), name.size() + 1);
+        tracked_folders[i] = folder;
         tracked_used[i] = 1;
         return;
     }
 }
 
-void untrack(const std::string& path) {
+void untrack(int folder, const std::string& name) {
     for (size_t i = 0; i < kTrackedFiles; ++i) {
-        if (tracked_used[i] != 0 && path == tracked_names[i]) tracked_used[i] = 0;
+        if (tracked_used[i] != 0 && tracked_folders[i] == folder && name == tracked_names[i]) {
+            tracked_used[i] = 0;
+        }
     }
 }
 
-void remove_temporary(const std::string& path) {
-    ::unlink(path.c_str());
-    untrack(path);
+void remove_temporary(int folder, const std::string& name) {
+    ::unlinkat(folder, name.c_str(), 0);
+    untrack(folder, name);
 }
 
 // A new file in `folder` with a short name of its own (whatever the length of the name it is
 // for), readable by the owner only from the first moment: leftovers of a private file stay
 // private.
-FileHandle create_temporary(const std::string& folder, std::string& temporary) {
+FileHandle create_temporary(int folder, std::string& temporary) {
     if (injected(SaveStep::kCreate)) return FileHandle();
     std::random_device seed;
     std::minstd_rand next(seed());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        char name[32];
+        char name[kTemporaryNameSize];
         std::snprintf(name, sizeof name, ".fernleaf-%08x.tmp", static_cast<unsigned>(next()));
-        temporary = (fs::path(folder) / name).string();
-        FileHandle file(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+        temporary = name;
+        FileHandle file(::openat(
+            folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
         if (file) {
-            track(temporary);
+            track(folder, temporary);
             if (temporary_created_hook != nullptr) temporary_created_hook(file.get());
             return file;
         }
@@ -159,8 +139,9 @@ mode_t new_file_mode() {
 
 // A device or a pipe: written straight into, never replaced by a plain file. A pipe that no
 // one reads fails at once instead of waiting for a reader.
-bool write_into_special(const std::string& target, Pieces pieces) {
-    FileHandle file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+bool write_into_special(const PlaceInFolder& target, Pieces pieces) {
+    FileHandle file(::openat(target.folder.get(), target.name.c_str(),
+                             O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (!file || injected(SaveStep::kCreate)) return false;
     // Once someone reads, writes may wait for them as usual.
     const int status = ::fcntl(file.get(), F_GETFL);
@@ -212,56 +193,48 @@ std::string backup_name(const std::string& target) {
     return own + number;
 }
 
-// /var/tmp/fernleaf-spriter-UID, made for the user alone; empty when it cannot be had, or is
-// not a folder of the user's own that only they may use.
-std::string fallback_backup_folder() {
-    const std::string folder = "/var/tmp/fernleaf-spriter-" + std::to_string(::geteuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
-    struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
-        return std::string();
-    }
-    return folder;
+// The machine's own folder for files that outlive a restart, for a user without a state folder
+// of their own (another user's HOME, say): /var/tmp/fernleaf-spriter-UID, or, when someone else
+// took that name, a private folder beside it that no one else can know in advance.
+FileHandle fallback_backup_folder() {
+    const std::string fixed =
+        shared_state_parent + "/fernleaf-spriter-" + std::to_string(::geteuid());
+    FileHandle folder = open_own_folder(fixed);
+    if (folder) return folder;
+    std::string pattern = fixed + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return FileHandle();
+    return open_own_folder(pattern);
 }
 
 // Keeps the old content of the file open as `file` in the backup folder, synced, under a name
-// that no other backup has. The name it got, or nothing.
-std::optional<std::string> keep_backup(int file, const std::string& target) {
-    if (injected(SaveStep::kBackup)) return std::nullopt;
-    std::string folder = backup_folder();
+// that no other backup has: the folder and the name it got, or nothing.
+bool keep_backup(int file, const std::string& target, FileHandle& folder, std::string& kept) {
+    if (injected(SaveStep::kBackup)) return false;
     std::string temporary;
     FileHandle copy;
-    if (!folder.empty()) {
-        std::error_code error;
-        fs::create_directories(folder, error);
-        // What the user's files held is the user's alone.
-        if (!error) ::chmod(folder.c_str(), 0700);
-        if (!error) copy = create_temporary(folder, temporary);
-    }
+    const std::string own = backup_folder();
+    if (!own.empty()) folder = open_own_folder(own);
+    if (folder) copy = create_temporary(folder.get(), temporary);
     if (!copy) {
-        // No home folder to write to (another user's HOME, say): the machine's own folder for
-        // files that outlive a restart.
         folder = fallback_backup_folder();
-        if (folder.empty()) return std::nullopt;
-        copy = create_temporary(folder, temporary);
-        if (!copy) return std::nullopt;
+        if (!folder) return false;
+        copy = create_temporary(folder.get(), temporary);
+        if (!copy) return false;
     }
     const bool copied = copy_contents(file, copy.get()) && ::close(copy.release()) == 0;
-    const std::string base = (fs::path(folder) / backup_name(target)).string();
-    std::optional<std::string> kept;
-    for (int n = 0; copied && n < 100 && !kept; ++n) {
+    const std::string base = backup_name(target);
+    for (int n = 0; copied && n < 100 && kept.empty(); ++n) {
         const std::string name = n == 0 ? base : base + "~" + std::to_string(n);
         // link() never replaces: an older backup left by a kill stays as it is.
-        if (::link(temporary.c_str(), name.c_str()) == 0) {
+        if (::linkat(folder.get(), temporary.c_str(), folder.get(), name.c_str(), 0) == 0) {
             kept = name;
         } else if (errno != EEXIST) {
             break;
         }
     }
-    remove_temporary(temporary);
-    if (kept) sync_folder(folder);
-    return kept;
+    remove_temporary(folder.get(), temporary);
+    if (!kept.empty()) sync_folder(folder.get());
+    return !kept.empty();
 }
 
 // One file of a save, from its preparation to its end. A save of several files stages every
@@ -273,40 +246,46 @@ struct PendingSave {
         kSpecial,  // a device or pipe, written straight into
     };
     Kind kind = kRename;
-    std::string target;
+    PlaceInFolder place;  // the name itself, in its open folder
+    std::string target;   // its full name, links followed
     bool existed = false;
     struct stat before {};
     Pieces pieces;
-    std::string temporary;              // kRename: the staged new file
-    std::string keep;                   // kRename in a group: a second name of the old file
-    FileHandle file;                    // kInto: the file itself
-    std::optional<std::string> backup;  // kInto: where its old content is kept
+    std::string temporary;  // kRename: the staged new file, beside the old
+    std::string keep;       // kRename in a group: a second name of the old file
+    FileHandle file;        // kInto: the file itself
+    FileHandle backups;     // kInto: the folder where its old content is kept
+    std::string backup;     // kInto: the old content's name there
     bool committed = false;
+
+    int folder() const { return place.folder.get(); }
+    const char* name() const { return place.name.c_str(); }
 };
 
 // Decides how `path` is saved. False when it cannot be saved at all (a folder, a file the user
 // may not write, a way through links that leads nowhere).
 bool prepare(const char* path, Pieces pieces, PendingSave& save) {
     if (path == nullptr || *path == '\0') return false;
-    const std::optional<std::string> target = follow_links(path);
-    if (!target) return false;
-    save.target = *target;
+    std::optional<PlaceInFolder> place = walk_to(path);
+    if (!place) return false;
+    save.place = std::move(*place);
+    save.target = save.place.path;
     save.pieces = pieces;
-    if (::stat(target->c_str(), &save.before) != 0) {
+    if (::fstatat(save.folder(), save.name(), &save.before, AT_SYMLINK_NOFOLLOW) != 0) {
         save.kind = PendingSave::kRename;
         return errno == ENOENT;
     }
     save.existed = true;
-    if (S_ISDIR(save.before.st_mode)) return false;
+    // A link here was put in place since the walk: nothing is written through it.
+    if (S_ISDIR(save.before.st_mode) || S_ISLNK(save.before.st_mode)) return false;
     if (!S_ISREG(save.before.st_mode)) {
         save.kind = PendingSave::kSpecial;
         return true;
     }
     // A file the user may not write is not replaced behind their back.
-    if (::access(target->c_str(), W_OK) != 0) return false;
-    const std::string folder = folder_of(*target);
+    if (::faccessat(save.folder(), save.name(), W_OK, 0) != 0) return false;
     const bool folder_takes_files =
-        !injected_unwritable_folder && ::access(folder.c_str(), W_OK | X_OK) == 0;
+        !injected_unwritable_folder && ::faccessat(save.folder(), ".", W_OK | X_OK, 0) == 0;
     save.kind =
         save.before.st_nlink > 1 || !folder_takes_files ? PendingSave::kInto : PendingSave::kRename;
     return true;
@@ -316,7 +295,7 @@ bool prepare(const char* path, Pieces pieces, PendingSave& save) {
 // new file: the umask's). `fallback` is set when the new file cannot have the old one's owner or
 // the folder takes no new file, so that the file is written into instead.
 bool stage_rename(PendingSave& save, bool& fallback) {
-    FileHandle file = create_temporary(folder_of(save.target), save.temporary);
+    FileHandle file = create_temporary(save.folder(), save.temporary);
     if (!file) {
         fallback = save.existed && (errno == EACCES || errno == EPERM);
         save.temporary.clear();
@@ -342,15 +321,15 @@ bool stage_rename(PendingSave& save, bool& fallback) {
 
 // Opens the file itself and keeps its old content in the backup folder.
 bool stage_into(PendingSave& save) {
-    save.file = FileHandle(::open(save.target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    save.file = FileHandle(
+        ::openat(save.folder(), save.name(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (!save.file) return false;
     struct stat now {};
     if (::fstat(save.file.get(), &now) != 0 || now.st_dev != save.before.st_dev ||
         now.st_ino != save.before.st_ino || !S_ISREG(now.st_mode)) {
         return false;
     }
-    save.backup = keep_backup(save.file.get(), save.target);
-    return save.backup.has_value();
+    return keep_backup(save.file.get(), save.target, save.backups, save.backup);
 }
 
 bool stage(PendingSave& save) {
@@ -358,7 +337,7 @@ bool stage(PendingSave& save) {
     if (save.kind == PendingSave::kSpecial) return true;
     bool fallback = false;
     if (stage_rename(save, fallback)) return true;
-    if (!save.temporary.empty()) remove_temporary(save.temporary);
+    if (!save.temporary.empty()) remove_temporary(save.folder(), save.temporary);
     save.temporary.clear();
     if (!fallback) return false;
     save.kind = PendingSave::kInto;
@@ -372,10 +351,10 @@ bool commit(PendingSave& save, bool keep_old) {
         case PendingSave::kRename: {
             if (keep_old && save.existed) {
                 std::string keep;
-                FileHandle placeholder = create_temporary(folder_of(save.target), keep);
+                FileHandle placeholder = create_temporary(save.folder(), keep);
                 if (!placeholder) return false;
-                remove_temporary(keep);
-                if (::link(save.target.c_str(), keep.c_str()) == 0) {
+                remove_temporary(save.folder(), keep);
+                if (::linkat(save.folder(), save.name(), save.folder(), keep.c_str(), 0) == 0) {
                     save.keep = keep;
                 } else if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP &&
                            errno != EMLINK) {
@@ -383,14 +362,14 @@ bool commit(PendingSave& save, bool keep_old) {
                 }
                 // A file system without hard links (FAT): this one cannot be put back.
             }
-            if (injected(SaveStep::kReplace) ||
-                ::rename(save.temporary.c_str(), save.target.c_str()) != 0) {
+            if (injected(SaveStep::kReplace) || ::renameat(save.folder(), save.temporary.c_str(),
+                                                           save.folder(), save.name()) != 0) {
                 return false;
             }
-            untrack(save.temporary);
+            untrack(save.folder(), save.temporary);
             save.temporary.clear();
             save.committed = true;
-            sync_folder(folder_of(save.target));
+            sync_folder(save.folder());
             return true;
         }
         case PendingSave::kInto: {
@@ -402,37 +381,38 @@ bool commit(PendingSave& save, bool keep_old) {
         }
         case PendingSave::kSpecial:
             save.committed = true;
-            return write_into_special(save.target, save.pieces);
+            return write_into_special(save.place, save.pieces);
     }
     return false;
 }
 
 // After a failure: the old file as it was, nothing left beside it.
 void undo(PendingSave& save) {
-    if (!save.temporary.empty()) remove_temporary(save.temporary);
+    if (!save.temporary.empty()) remove_temporary(save.folder(), save.temporary);
     if (save.kind == PendingSave::kRename && save.committed) {
         if (!save.keep.empty()) {
-            ::rename(save.keep.c_str(), save.target.c_str());
+            ::renameat(save.folder(), save.keep.c_str(), save.folder(), save.name());
         } else if (!save.existed) {
-            ::unlink(save.target.c_str());
+            ::unlinkat(save.folder(), save.name(), 0);
         }
     } else if (!save.keep.empty()) {
-        ::unlink(save.keep.c_str());
+        ::unlinkat(save.folder(), save.keep.c_str(), 0);
     }
-    if (save.kind == PendingSave::kInto && save.backup) {
+    if (save.kind == PendingSave::kInto && !save.backup.empty()) {
         // The backup stays only when putting the old content back fails too.
-        const FileHandle old(::open(save.backup->c_str(), O_RDONLY | O_CLOEXEC));
+        const FileHandle old(
+            ::openat(save.backups.get(), save.backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (!save.committed || (old && copy_contents(old.get(), save.file.get()))) {
-            ::unlink(save.backup->c_str());
+            ::unlinkat(save.backups.get(), save.backup.c_str(), 0);
         }
     }
 }
 
 // After success: the old content's second name and backup go.
 bool finish(PendingSave& save) {
-    if (!save.keep.empty()) ::unlink(save.keep.c_str());
+    if (!save.keep.empty()) ::unlinkat(save.folder(), save.keep.c_str(), 0);
     if (save.kind == PendingSave::kInto) {
-        if (save.backup) ::unlink(save.backup->c_str());
+        if (!save.backup.empty()) ::unlinkat(save.backups.get(), save.backup.c_str(), 0);
         return ::close(save.file.release()) == 0;
     }
     return true;
@@ -465,7 +445,7 @@ bool save_all(std::span<PendingSave> saves) {
 
 void remove_unfinished_files() {
     for (size_t i = 0; i < kTrackedFiles; ++i) {
-        if (tracked_used[i] != 0) ::unlink(tracked_names[i]);
+        if (tracked_used[i] != 0) ::unlinkat(tracked_folders[i], tracked_names[i], 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "files/file_io.h"
+#include "files/link_walk.h"
 #include "files/sprite_file.h"
 #include "tools/sprite_tool/tool.h"
 
@@ -83,6 +84,9 @@ void write_output(const std::string& path, const std::vector<uint8_t>& bytes) {
 void write_outputs(const std::vector<files::FileToWrite>& outputs) {
     refuse_inputs_as_outputs(outputs);
     if (files::replace_files(outputs)) return;
+    for (const files::FileToWrite& output : outputs) {
+        if (auto refused = files::refused_link_message(output.path)) fail(*refused);
+    }
     std::string names;
     for (size_t i = 0; i < outputs.size(); ++i) {
         if (i > 0) names += i + 1 == outputs.size() ? " and " : ", ";
