@@ -15,9 +15,9 @@ int16_t run_mode(uint8_t mode, const TickHook& after_tick) {
         const int result = mode == kEditMode ? editor::edit_tick() : editor::capture_tick();
         if (after_tick && !after_tick(mode, result)) return kHookStopped;
         if (result != editor::kStayInMode) return static_cast<int16_t>(result);
-        // Files named on the command line or dropped open between ticks, on the screen the tick
-        // has just shown, never inside a prompt, question or help page of a tick.
-        editor::open_queued_files();
+        // Files named on the command line or dropped open between ticks, one a tick, on the
+        // screen the tick has just shown, never inside a prompt, question or help page of a tick.
+        editor::open_queued_file();
         hw::wait_frame(hw::ticks_per_frame);
     }
 }

@@ -107,8 +107,8 @@ void open_file(const std::string& path) {
     }
 }
 
-void open_queued_files() {
-    while (auto path = hw::take_queued_file()) open_file(*path);
+void open_queued_file() {
+    if (auto path = hw::take_queued_file()) open_file(*path);
 }
 
 }  // namespace editor

@@ -21,8 +21,9 @@ std::optional<FileKind> recognise_file(const std::string& path, std::string& why
 // naming it and the wait for a key.
 void open_file(const std::string& path);
 
-// Opens every file waiting in the queue, oldest first. The mode loop calls it after each tick that
-// stays in its mode, so a file never interrupts a prompt, a question or a help page.
-void open_queued_files();
+// Opens the oldest file waiting in the queue. The mode loop calls it after each tick that stays in
+// its mode, so a file never interrupts a prompt, a question or a help page, and the next file
+// waits for a tick that redraws the screen over the messages of this one.
+void open_queued_file();
 
 }  // namespace editor

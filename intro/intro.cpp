@@ -3,6 +3,7 @@
 #include "intro/intro.h"
 
 #include <cstdint>
+#include <filesystem>
 
 #include "files/pcx.h"
 #include "gfx/canvas.h"
@@ -51,12 +52,13 @@ void composed_step(int left, int right) {
 
 void run_intro() {
     if (!gfx::work_canvas || !gfx::background_canvas) return;
-    const bool loaded = files::load_pcx(find_intro_file(kPictureFile).c_str(),
-                                        *gfx::background_canvas, hw::current_palette);
+    const std::filesystem::path folder = find_intro_folder(kPictureFile);
+    const bool loaded = files::load_pcx((folder / kPictureFile).c_str(), *gfx::background_canvas,
+                                        hw::current_palette);
     hw::note_canvas_written(*gfx::background_canvas);
     if (loaded) hw::put_palette(hw::current_palette);
     for (int slot = 0; slot < kIntroSlots; ++slot) {
-        load_raw_image(find_intro_file(kImageFiles[slot]).c_str(), slot);
+        load_raw_image((folder / kImageFiles[slot]).c_str(), slot);
     }
     int right = kFirstCaption;
     for (;;) {

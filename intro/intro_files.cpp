@@ -1,4 +1,5 @@
-// intro/intro_files.cpp -- the folders the intro's files are looked for in, in order.
+// intro/intro_files.cpp -- the folders the intro's files are looked for in, in order, and the
+// one that provides them.
 #include "intro/intro_files.h"
 
 #include <filesystem>
@@ -34,14 +35,12 @@ std::vector<fs::path> fallback_folders() {
 
 }  // namespace
 
-std::string find_intro_file(const char* name) {
-    if (name == nullptr) return {};
-    if (is_file(name) || !look_beside_executable) return name;
+fs::path find_intro_folder(const char* picture) {
+    if (picture == nullptr || is_file(picture) || !look_beside_executable) return {};
     for (const fs::path& folder : fallback_folders()) {
-        const fs::path candidate = folder / name;
-        if (is_file(candidate)) return candidate.string();
+        if (is_file(folder / picture)) return folder;
     }
-    return name;
+    return {};
 }
 
 }  // namespace intro

@@ -252,6 +252,25 @@ TEST(HeadlessRunner, F11AndF12NeverEndTheIntroAWaitForAKeyOrTypeIntoAName) {
     EXPECT_FALSE(after.pixels == told.pixels);
 }
 
+TEST(HeadlessRunner, TwoFilesOnTheCommandLineShowTheirMessagesOnAScreenRedrawnBetween) {
+    headless_test::TempDir dir;
+    picture_test::write_bytes(dir.file("a.pal"), file_fixtures::palette_file(11));
+    picture_test::write_bytes(dir.file("hero.spr"), file_fixtures::sprite_file(6, 4, 200));
+    const std::string script =
+        std::string(kPastIntro) + "tap Space\nwait 500\ntap Space\nwait 500\n" + kAltX;
+    headless_test::write_text_file(dir.file("script.txt"), script);
+    const RunResult run = run_runner(dir, "--trace trace.txt script.txt a.pal hero.spr");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = headless_test::read_text_file(dir.file("trace.txt"));
+    const size_t first = trace.find("\"PALETTE loaded! : <a.pal>\"");
+    const size_t second = trace.find("\"Loading successfuly! : <hero.spr>\"");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    ASSERT_LT(first, second);
+    EXPECT_NE(trace.substr(first, second - first).find(" present\n"), std::string::npos)
+        << "the second message is drawn over the first";
+}
+
 TEST(HeadlessRunner, AFileThatCannotBeOpenedEndsWithStatus2AndOneLineBeforeTheRun) {
     struct Case {
         const char* files;

@@ -301,21 +301,39 @@ TEST(IntroArtwork, BuiltFilesAreAPictureAndEightImagesThatFit) {
     }
 }
 
-TEST(IntroFiles, TheCurrentFolderWinsThenTheArtworkBesideTheExecutable) {
+TEST(IntroFiles, TheFirstFolderWithThePictureProvidesEveryFile) {
     headless_test::TempDir dir;
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir.path);
-    // Given a folder with the user's own picture but none of the images
+    // Given an empty folder, then one with the user's own picture but none of the images
+    const fs::path without = intro::find_intro_folder("fernleaf.pcx");
     headless_test::write_text_file("fernleaf.pcx", "mine");
-    const std::string picture = intro::find_intro_file("fernleaf.pcx");
-    const std::string image = intro::find_intro_file("dog1.tvn");
-    const std::string unknown = intro::find_intro_file("no-such-intro-file");
+    const fs::path with = intro::find_intro_folder("fernleaf.pcx");
     fs::current_path(old_cwd);
-    // Then the picture is the user's, and the image is the one the build drew beside the
-    // executable (build/run)
-    EXPECT_EQ(picture, "fernleaf.pcx");
-    EXPECT_EQ(fs::canonical(image), fs::canonical(fs::path(FERNLEAF_RUN_DIR) / "dog1.tvn"));
-    EXPECT_EQ(unknown, "no-such-intro-file");
+    // Then the empty folder takes the artwork the build drew beside the executable (build/run),
+    // and the user's folder is the intro's, images and all
+    EXPECT_EQ(fs::canonical(without), fs::canonical(fs::path(FERNLEAF_RUN_DIR)));
+    EXPECT_EQ(with, fs::path());
+}
+
+TEST_F(IntroTest, AUsersOwnPictureShowsWithNoneOfTheInstalledImages) {
+    // Given only the user's picture in the current folder, with the build's artwork beside the
+    // runner
+    picture_test::write_bytes(
+        dir.file("fernleaf.pcx"),
+        picture_test::standard_pcx(
+            320, 200, [](int, int) { return kPictureColour; }, picture_test::palette8()));
+    // When the intro runs and capture mode starts
+    ASSERT_EQ(run_editor(dir, "wait 700\nshot intro\n" + std::string(kIntroThenCapture)), 0);
+    // Then neither the intro nor the picture captured from shows the installed images
+    for (const char* shot : {"intro", "capture"}) {
+        for (int y = 140; y < 172; ++y) {
+            for (int x = 110; x < 150; ++x) {
+                ASSERT_EQ(shot_pixel(shot, x, y), kPictureColour) << shot << " " << x << "," << y;
+            }
+        }
+    }
+    for (int x = 160; x < 320; ++x) EXPECT_EQ(shot_pixel("intro", x, 150), kPictureColour) << x;
 }
 
 }  // namespace

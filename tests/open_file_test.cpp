@@ -34,9 +34,14 @@ using file_fixtures::palette_file;
 using file_fixtures::sprite_file;
 
 // Two ticks of `mode` through the mode loop: files waiting open between them.
-void two_ticks(uint8_t mode) {
+// Runs `count` ticks of `mode`; files queued open one after each tick.
+void run_ticks(uint8_t mode, int count) {
     int ticks = 0;
-    app::run_mode(mode, [&](uint8_t, int) { return ++ticks < 2; });
+    app::run_mode(mode, [&](uint8_t, int) { return ++ticks < count; });
+}
+
+void two_ticks(uint8_t mode) {
+    run_ticks(mode, 2);
 }
 
 uint8_t diagonal(int x, int y) {
@@ -109,9 +114,9 @@ TEST_F(OpenFileTest, QueuedFilesOpenInOrderAtTheNextTickAsTheirCommands) {
     hw::queue_file("pic.pcx");
     hw::queue_file("hero.spr");
     hw::queue_file("p.pal");
-    // When capture mode runs, with a key for each message
+    // When capture mode runs, with a key for each message, one file after each tick
     editor_test::begin_script("wait 500\ntap Space\nwait 500\ntap Space\n");
-    two_ticks(app::kCaptureMode);
+    run_ticks(app::kCaptureMode, 4);
     // Then the picture is the background, the sprite is loaded, and the palette file's colours
     // are on display, each with the message of its command
     for (int y = 0; y < 200; ++y) {
@@ -151,7 +156,7 @@ TEST_F(OpenFileTest, AFileOfNoKnownKindBeepsAndSaysSoChangingNothing) {
     hw::queue_file("notes.txt");
     hw::queue_file("gone.pcx");
     editor_test::begin_script("wait 500\ntap Space\nwait 500\ntap Space\n");
-    two_ticks(app::kCaptureMode);
+    run_ticks(app::kCaptureMode, 3);
     const auto texts = texts_since(0);
     EXPECT_TRUE(has_event(texts, text_event(3, 21, "Can't open file: <notes.txt>")));
     EXPECT_TRUE(has_event(texts, text_event(3, 21, "Can't open file: <gone.pcx>")));
