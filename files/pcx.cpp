@@ -1,6 +1,6 @@
 // files/pcx.cpp -- the PCX reader: the header's kinds of picture (256 colours in one 8-bit plane,
-// up to 16 colours in bit planes or packed pixels, 24-bit in three planes), raw or run-length
-// coded rows, and where each kind keeps its colours.
+// up to 16 colours in bit planes or packed pixels, 24-bit in three planes, 32-bit with alpha in
+// four), raw or run-length coded rows, and where each kind keeps its colours.
 #include "files/pcx.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ constexpr int kHeight = hw::kScreenHeight;
 enum class Kind {
     kIndexed8,    // 8 bits in one plane, the 256-colour palette at the end of the file
     kFewColours,  // 1 bit in 1 to 4 planes, or 2 or 4 bits in one: the header's palette
-    kRgb,         // 8 bits in 3 planes: red, green and blue rows
+    kRgb,         // 8 bits in 3 planes (red, green, blue rows) or 4 (and alpha)
 };
 
 struct Layout {
@@ -54,7 +54,7 @@ std::optional<Layout> read_layout(std::span<const uint8_t> bytes, uint64_t file_
     Kind kind;
     if (bits == 8 && planes == 1) {
         kind = Kind::kIndexed8;
-    } else if (bits == 8 && planes == 3) {
+    } else if (bits == 8 && (planes == 3 || planes == 4)) {
         kind = Kind::kRgb;
     } else if ((bits == 1 && planes >= 1 && planes <= 4) ||
                ((bits == 2 || bits == 4) && planes == 1)) {
@@ -181,22 +181,24 @@ void few_colours_palette(const Layout& layout, hw::Palette& palette) {
     }
 }
 
-// A 24-bit picture: its visible part as red, green and blue pixels, to palette entries through
-// the true-colour path (exact up to 255 colours, reduced beyond). Rows the file does not hold
-// stay 0; `reduced` tells whether the colours were reduced.
+// A 24-bit or 32-bit picture: its visible part as red, green, blue (and alpha) pixels, to palette
+// entries through the true-colour path (exact up to 255 colours, reduced beyond; clear pixels 0,
+// as in a PNG). Rows the file does not hold stay 0; `reduced` tells whether the colours were
+// reduced.
 bool decode_rgb(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, hw::Palette& palette,
                 bool& reduced) {
     const int visible = std::min(layout.width, kWidth);
     const size_t keep = static_cast<size_t>(visible);
-    std::vector<uint8_t> rgb(keep * 3 * kHeight);
+    const auto channels = static_cast<size_t>(layout.planes);
+    std::vector<uint8_t> rgb(keep * channels * kHeight);
     int rows = 0;
     take_plane_rows(stream, layout, std::min(layout.height, kHeight), keep,
                     [&](int row, const std::array<const uint8_t*, 4>& plane) {
-                        uint8_t* out = rgb.data() + static_cast<size_t>(row) * keep * 3;
+                        uint8_t* out = rgb.data() + static_cast<size_t>(row) * keep * channels;
                         for (size_t x = 0; x < keep; ++x) {
-                            out[x * 3] = plane[0][x];
-                            out[x * 3 + 1] = plane[1][x];
-                            out[x * 3 + 2] = plane[2][x];
+                            for (size_t c = 0; c < channels; ++c) {
+                                out[x * channels + c] = plane[c][x];
+                            }
                         }
                         rows = row + 1;
                     });
@@ -207,8 +209,9 @@ bool decode_rgb(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, hw:
         reduced = false;
         return true;
     }
-    const TrueColourResult result = index_true_colour(
-        visible, rows, 3, std::span(rgb.data(), keep * 3 * rows), canvas, palette);
+    const TrueColourResult result =
+        index_true_colour(visible, rows, layout.planes,
+                          std::span(rgb.data(), keep * channels * rows), canvas, palette);
     reduced = result.reduced;
     return result.ok;
 }

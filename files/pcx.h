@@ -1,6 +1,6 @@
 // files/pcx.h -- PCX pictures: 128-byte header, raw or run-length coded rows; 256 colours with
 // the palette in the last 768 bytes of the file, up to 16 colours from the header's palette, or
-// 24-bit colour in three planes.
+// 24-bit colour in three planes (32-bit with alpha in four).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,9 @@ namespace files {
 // - 1 bit in 1 to 4 planes, or 2 or 4 bits in one: the header's 16-entry palette shifted to 6
 //   bits (black and white for 1 bit in one plane), for the entries its pixels can use only;
 // - 8 bits in 3 planes (24-bit): through the true-colour path, exact up to 255 colours and
-//   reduced to 255 beyond, entry 0 black and unused; `reduced`, when given, tells which.
+//   reduced to 255 beyond, entry 0 black and unused; `reduced`, when given, tells which;
+// - 8 bits in 4 planes (red, green, blue, alpha, as ImageMagick writes any picture with an alpha
+//   channel): the same, with the pixels under half opacity 0, as a PNG with alpha is read.
 // Returns false, touching neither, when the bytes cannot be such a picture (too short, an
 // encoding other than 0 raw or 1 run-length coded, another layout of bits and planes, bytes per
 // line 0 or too few for the width, Xmax below Xmin or Ymax below Ymin).

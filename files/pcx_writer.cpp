@@ -111,23 +111,41 @@ std::vector<uint8_t> encode_pcx_planar(int width, int height, std::span<const ui
     return out;
 }
 
-std::vector<uint8_t> encode_pcx_rgb(int width, int height, std::span<const uint8_t> rgb,
-                                    PcxEncoding encoding) {
+namespace {
+
+// One plane of 8 bits for each of the pixels' `channels` bytes, in their order.
+std::vector<uint8_t> encode_pcx_channels(int width, int height, std::span<const uint8_t> pixels,
+                                         size_t channels, PcxEncoding encoding) {
     if (!valid_size(width, height)) return {};
     const size_t w = static_cast<size_t>(width);
     const size_t h = static_cast<size_t>(height);
-    if (rgb.size() != w * h * 3) return {};
+    if (pixels.size() != w * h * channels) return {};
     const size_t bytes_per_line = line_bytes(width, 8);
 
-    std::vector<uint8_t> out = header(width, height, 8, 3, bytes_per_line, encoding);
-    std::vector<uint8_t> line(bytes_per_line * 3, 0);
+    std::vector<uint8_t> out =
+        header(width, height, 8, static_cast<int>(channels), bytes_per_line, encoding);
+    std::vector<uint8_t> line(bytes_per_line * channels, 0);
     for (size_t y = 0; y < h; ++y) {
-        for (size_t c = 0; c < 3; ++c) {
-            for (size_t x = 0; x < w; ++x) line[c * bytes_per_line + x] = rgb[(y * w + x) * 3 + c];
+        for (size_t c = 0; c < channels; ++c) {
+            for (size_t x = 0; x < w; ++x) {
+                line[c * bytes_per_line + x] = pixels[(y * w + x) * channels + c];
+            }
         }
         encode_line(out, line, encoding);
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> encode_pcx_rgb(int width, int height, std::span<const uint8_t> rgb,
+                                    PcxEncoding encoding) {
+    return encode_pcx_channels(width, height, rgb, 3, encoding);
+}
+
+std::vector<uint8_t> encode_pcx_rgba(int width, int height, std::span<const uint8_t> rgba,
+                                     PcxEncoding encoding) {
+    return encode_pcx_channels(width, height, rgba, 4, encoding);
 }
 
 }  // namespace files

@@ -32,5 +32,8 @@ std::vector<uint8_t> encode_pcx_planar(int width, int height, std::span<const ui
 // A 24-bit picture, `rgb` three bytes a pixel, as red, green and blue planes of 8 bits.
 std::vector<uint8_t> encode_pcx_rgb(int width, int height, std::span<const uint8_t> rgb,
                                     PcxEncoding encoding = PcxEncoding::kRunLength);
+// A 32-bit picture, `rgba` four bytes a pixel, as red, green, blue and alpha planes of 8 bits.
+std::vector<uint8_t> encode_pcx_rgba(int width, int height, std::span<const uint8_t> rgba,
+                                     PcxEncoding encoding = PcxEncoding::kRunLength);
 
 }  // namespace files

@@ -213,6 +213,45 @@ TEST_F(PcxKindsTest, TwentyFourBitPicturesOfFewColoursKeepEveryPixelsColour) {
     }
 }
 
+TEST_F(PcxKindsTest, ThirtyTwoBitPicturesReadAsTrueColourWithAlpha) {
+    // Given 12 x 5 pixels in four planes (red, green, blue, alpha), run-length coded and raw:
+    // alpha falls by column from 255 to 0, so the left columns show and the right ones are clear
+    constexpr int kW = 12, kH = 5;
+    Bytes rgba;
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const int alpha = 255 - x * 255 / (kW - 1);
+            for (const int v : {40 + x * 17, 200 - y * 30, (x * y * 23) % 256, alpha})
+                rgba.push_back(static_cast<uint8_t>(v));
+        }
+    }
+    for (const auto encoding : {files::PcxEncoding::kRunLength, files::PcxEncoding::kRaw}) {
+        const Bytes file = files::encode_pcx_rgba(kW, kH, rgba, encoding);
+        ASSERT_EQ(file[65], 4) << "four planes";
+        canvas->fill(9);
+        bool reduced = true;
+        ASSERT_TRUE(files::decode_pcx(file, *canvas, palette, &reduced));
+        EXPECT_FALSE(reduced);
+        // Then pixels of at least half opacity show their colour at the DAC's levels, the clearer
+        // ones are 0, and the rest of the canvas is 0
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                const uint8_t index = at(*canvas, x, y);
+                const size_t i = static_cast<size_t>(y * kW + x) * 4;
+                if (x >= kW || y >= kH || rgba[i + 3] < files::kOpaqueFrom) {
+                    ASSERT_EQ(index, 0) << x << "," << y;
+                    continue;
+                }
+                ASSERT_NE(index, 0) << x << "," << y;
+                for (size_t k = 0; k < 3; ++k) {
+                    ASSERT_EQ(palette[index * 3u + k], files::dac_level(rgba[i + k]))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PcxKindsTest, TwentyFourBitPictureOfThousandsOfColoursIsReducedCloseToIt) {
     // Given a 160 x 100 photograph-like picture: smooth ramps with thousands of colours
     constexpr int kW = 160, kH = 100;

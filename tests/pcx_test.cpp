@@ -224,7 +224,7 @@ TEST_F(PcxTest, RefusedFilesChangeNeitherCanvasNorPalette) {
         {"shorter than a header and a palette", Bytes(good.begin(), good.begin() + 896)},
         {"16 bits per pixel", with(3, {16})},
         {"two planes of 8 bits", with(65, {2})},
-        {"8 bits in four planes", with(65, {4})},
+        {"8 bits in five planes", with(65, {5})},
         {"2 bits in two planes",
          [&] {
              Bytes file = with(3, {2});
