@@ -10,10 +10,11 @@ what=${1:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-dev libpng-dev libgif-dev nlohmann-json3-dev libgtest-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-dev libpng-dev libgif-dev nlohmann-json3-dev libgtest-dev libstb-dev"
 case "$what" in
   test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium
-    desktop-file-utils appstream man-db shared-mime-info dpkg-dev xvfb xauth xdotool libx11-dev" ;;
+    desktop-file-utils appstream man-db shared-mime-info dpkg-dev xvfb xauth xdotool libx11-dev
+    godot3" ;;
   web) packages="$packages emscripten nodejs npm" ;;
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
   bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool imagemagick python3-pil python3-dev emscripten nodejs npm chromium" ;;

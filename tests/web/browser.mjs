@@ -15,9 +15,10 @@ export const headlessExe =
     process.env.FERNLEAF_HEADLESS_EXE || join(top, 'build', 'fernleaf-spriter-headless');
 export const runDir = process.env.FERNLEAF_RUN_DIR || join(top, 'build', 'run');
 
-// A served page and a browser of its own, with a fresh profile (so a fresh IndexedDB).
-export async function openBrowser() {
-  const server = await serve(webDir, 0);
+// A served page and a browser of its own, with a fresh profile (so a fresh IndexedDB); `dir` is
+// the folder served.
+export async function openBrowser(dir = webDir) {
+  const server = await serve(dir, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = await mkdtemp(join(tmpdir(), 'fernleaf-chromium-'));
   const args = [

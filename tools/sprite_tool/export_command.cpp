@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tools/sprite_tool/args.h"
+#include "tools/sprite_tool/engine_formats.h"
 #include "tools/sprite_tool/gif_writer.h"
 #include "tools/sprite_tool/palette_input.h"
 #include "tools/sprite_tool/sheet.h"
@@ -15,7 +16,8 @@ namespace {
 constexpr char kUsage[] =
     "fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal "
     "(--out SHEET.png | --frames-dir DIR) [--json SHEET.json] [--columns N] [--padding P] "
-    "[--scale S] [--fps N]";
+    "[--scale S] [--fps N] [--format fernleaf|pixi|phaser|godot|godot4 [--data DESC] [--pack "
+    "[--dedupe]] [--power-of-two] [--res-dir res://DIR]]";
 constexpr char kHelp[] =
     "Usage: fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --out SHEET.png\n"
     "                              [--json SHEET.json] [--columns N] [--padding P] [--scale S]\n"
@@ -42,7 +44,46 @@ constexpr char kHelp[] =
     "The sprite file keeps no timing: every frame's \"duration\" is 100 ms unless --fps N\n"
     "(1 to 50) gives the rate; then each frame ends at the millisecond nearest its exact end\n"
     "time (30 fps: 33, 34, 33, ... ms), as anim's delays do.\n"
-    "A frame without an image is listed with \"empty\": true and an empty cell.\n";
+    "A frame without an image is listed with \"empty\": true and an empty cell.\n"
+    "\n"
+    "For a game engine: fernleaf-sprite export FILE.spr --palette PAL --format F --out SHEET.png\n"
+    "                   [--data DESC] [--pack [--dedupe]] [--padding P] [--power-of-two]\n"
+    "                   [--columns N] [--scale S] [--fps N] [--res-dir res://DIR]\n"
+    "\n"
+    "  --format F         fernleaf (the default: the sheet and --json above, unchanged), or the\n"
+    "                     sheet and a description that the engine's own loader reads:\n"
+    "                       pixi     PixiJS spritesheet JSON (Assets.load, Spritesheet)\n"
+    "                       phaser   Phaser atlas JSON, array layout (load.atlas)\n"
+    "                       godot    Godot 3 SpriteFrames resource, text format=2 (.tres)\n"
+    "                       godot4   the same for Godot 4, text format=3\n"
+    "  --data DESC        the description (default: SHEET with .json, or .tres for Godot)\n"
+    "  --pack             a tight atlas: each frame trimmed to its pixels that are not\n"
+    "                     see-through and packed, P pixels apart, instead of cells in rows\n"
+    "  --dedupe           with --pack: identical trimmed images stored once; every frame keeps\n"
+    "                     its own entry\n"
+    "  --power-of-two     the sheet's width and height rounded up to powers of two\n"
+    "  --res-dir res://DIR  Godot: the project folder the sheet lies in (default res://)\n"
+    "\n"
+    "Every frame stands in one common frame, the same for all frames, whose centre is the\n"
+    "anchor: placed at a point, each frame's image lies at that point + (rx, ry) exactly as in\n"
+    "edit mode, in every engine with no code of its own. Sizes and positions are sheet pixels\n"
+    "(after --scale). What each description holds:\n"
+    "  pixi    \"frames\" by name (frame-001 ...): \"frame\" (the region on the sheet),\n"
+    "          \"trimmed\": true, \"spriteSourceSize\" (the region's place in the common frame),\n"
+    "          \"sourceSize\" (the common frame), \"anchor\" {0.5, 0.5}, \"hitbox\" {x, y, w, h}\n"
+    "          from the anchor, \"duration\" in ms; \"animations\" with one animation named\n"
+    "          after the sprite file, all frames in order; \"meta\" with \"image\" and \"size\"\n"
+    "  phaser  \"frames\" as an array, each with \"filename\" and the same members, \"pivot\"\n"
+    "          in place of \"anchor\" (the hit box then is the frame's customData.hitbox)\n"
+    "  godot   one AtlasTexture a frame with an image: \"region\" on the sheet, \"margin\"\n"
+    "          placing it in the common frame; a frame without one is null; the animation\n"
+    "          \"default\" at --fps (default 10) frames a second, looping; the hit boxes as\n"
+    "          the resource's metadata \"hitboxes\", one Rect2 a frame from the anchor\n"
+    "          (get_meta(\"hitboxes\")). The sheet is res://DIR/SHEET.png; put both files there\n"
+    "          and place an AnimatedSprite (centred, as by default) at the anchor.\n"
+    "In the JSON formats a frame without an image (or, packed, with only see-through pixels)\n"
+    "has a 0 x 0 \"frame\" and draws nothing. A hit box whose w or h is 0 or less is one the\n"
+    "editor shows turned inside out.\n";
 
 // How the JSON names `target`: relative to the JSON file's folder.
 std::string path_from_json(const std::string& target, const std::string& json_path) {
@@ -125,12 +166,45 @@ void export_frames(const Sprite& sprite, const std::vector<uint8_t>& palette,
     write_outputs(files);
 }
 
+void export_for_engine(const Sprite& sprite, const std::vector<uint8_t>& palette,
+                       const std::string& format, const std::string& out,
+                       const std::optional<std::string>& data, const std::string& res_dir,
+                       const std::string& sprite_path, const EngineSheetOptions& options, int fps,
+                       const std::vector<int>& durations) {
+    namespace fs = std::filesystem;
+    const bool godot = format == "godot" || format == "godot4";
+    const std::string desc =
+        data ? *data : fs::path(out).replace_extension(godot ? ".tres" : ".json").string();
+    if (path_from_json(out, desc) == path_from_json(desc, desc)) {
+        fail_usage("--out and --data name the same file");
+    }
+    const EngineSheet sheet = build_engine_sheet(sprite, options, palette, durations);
+    const std::vector<uint8_t> png = encode_indexed_png(sheet.image, true);
+    if (png.empty()) fail("cannot encode the sheet as PNG");
+    EngineMeta meta;
+    meta.fps = fps;
+    std::string text;
+    if (godot) {
+        meta.image = res_dir + (res_dir.ends_with('/') ? "" : "/") +
+                     fs::path(out).filename().generic_string();
+        meta.animation = "default";  // the animation an AnimatedSprite plays unless told
+        text = describe_godot(sheet, meta, format == "godot" ? 3 : 4);
+    } else {
+        meta.image = path_from_json(out, desc);
+        meta.animation = fs::path(sprite_path).stem().string();
+        text = format == "pixi" ? describe_pixi(sheet, meta) : describe_phaser(sheet, meta);
+    }
+    write_outputs({{out, png},
+                   {desc, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())}});
+}
+
 }  // namespace
 
 int run_export(const std::vector<std::string>& args) {
-    const ParsedArgs parsed = parse_args(
-        args, "export",
-        {"palette", "out", "frames-dir", "json", "columns", "padding", "scale", "fps"}, {});
+    const ParsedArgs parsed = parse_args(args, "export",
+                                         {"palette", "out", "frames-dir", "json", "columns",
+                                          "padding", "scale", "fps", "format", "data", "res-dir"},
+                                         {"pack", "dedupe", "power-of-two"});
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
@@ -145,6 +219,29 @@ int run_export(const std::vector<std::string>& args) {
     if (dir && (option(parsed, "columns") || option(parsed, "padding"))) {
         fail_usage("--columns and --padding lay out a sheet; they do not go with --frames-dir");
     }
+    const std::string format = option(parsed, "format").value_or("fernleaf");
+    if (format != "fernleaf" && format != "pixi" && format != "phaser" && format != "godot" &&
+        format != "godot4") {
+        fail_usage("--format takes fernleaf, pixi, phaser, godot or godot4");
+    }
+    const bool engine = format != "fernleaf";
+    const bool godot = format == "godot" || format == "godot4";
+    const bool pack = has_flag(parsed, "pack");
+    if (engine && (dir || json)) {
+        fail_usage("--format " + format + " writes --out and --data; --frames-dir and --json " +
+                   "are for --format fernleaf");
+    }
+    if (!engine && (option(parsed, "data") || pack || has_flag(parsed, "dedupe") ||
+                    has_flag(parsed, "power-of-two"))) {
+        fail_usage("--data, --pack, --dedupe and --power-of-two go with an engine's --format");
+    }
+    if (option(parsed, "res-dir") && !godot) fail_usage("--res-dir goes with --format godot");
+    const std::string res_dir = option(parsed, "res-dir").value_or("res://");
+    if (!res_dir.starts_with("res://") || res_dir.find('"') != std::string::npos) {
+        fail_usage("--res-dir takes a folder of the Godot project: res://DIR");
+    }
+    if (has_flag(parsed, "dedupe") && !pack) fail_usage("--dedupe goes with --pack");
+    if (pack && option(parsed, "columns")) fail_usage("--columns lays out cells; --pack does not");
     const int columns = int_option(parsed, "columns", sprite::kSlotCount, 1, sprite::kSlotCount);
     const int padding = int_option(parsed, "padding", 0, 0, kMaxPadding);
     const int scale = int_option(parsed, "scale", 1, 1, kMaxScale);
@@ -156,7 +253,17 @@ int run_export(const std::vector<std::string>& args) {
         fps > 0 ? frame_durations(static_cast<int>(sprite.frames.size()), fps, 1000)
                 : std::vector<int>{};
     const std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
-    if (out) {
+    if (engine) {
+        EngineSheetOptions options;
+        options.columns = columns;
+        options.padding = padding;
+        options.scale = scale;
+        options.pack = pack;
+        options.dedupe = has_flag(parsed, "dedupe");
+        options.power_of_two = has_flag(parsed, "power-of-two");
+        export_for_engine(sprite, palette, format, *out, option(parsed, "data"), res_dir,
+                          parsed.positional[0], options, fps, durations);
+    } else if (out) {
         export_sheet(sprite, palette, *out, json, columns, padding, scale, durations);
     } else {
         export_frames(sprite, palette, *dir, json, scale, durations);

@@ -1,0 +1,125 @@
+// tests/engines/engine_fixture.mjs -- what the engine checks share: a walk cycle written byte by
+// byte (offsets either side of the anchor, odd sizes, see-through pixels, a frame without an
+// image, a repeated frame), its exports through the built tool, and the picture edit mode shows
+// of each frame at a point, computed from the sprite file itself.
+import {execFile} from 'node:child_process';
+import {mkdtemp, readFile, writeFile} from 'node:fs/promises';
+import {tmpdir} from 'node:os';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {promisify} from 'node:util';
+
+import {decode} from 'fast-png';
+
+const run = promisify(execFile);
+export const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const toolExe = process.env.FERNLEAF_SPRITE_TOOL || join(top, 'build', 'fernleaf-sprite');
+
+// Where the engines place the sprite, and the picture they draw into.
+export const kPoint = {x: 40, y: 30};
+export const kWidth = 96;
+export const kHeight = 64;
+
+// rx, ry, width, height, hx1, hy1, hx2, hy2 and the pixels (0: see-through).
+function counting(count, first) {
+  return Array.from({length: count}, (_, i) => (first + i * 37) % 255 + 1);
+}
+const kFrames = [
+  {record: [-3, -7, 5, 7, 0, 0, 4, 6], pixels: [0, 0, ...counting(31, 3), 0, 0]},  // up left
+  {record: [2, 1, 3, 4, 1, 1, 2, 3], pixels: counting(12, 90)},                    // down right
+  {record: [0, 0, 0, 0, 0, 0, 0, 0], pixels: []},                                  // no image
+  {record: [-6, 3, 7, 3, 2, 2, 0, 0], pixels: [...counting(10, 200), 0, ...counting(10, 40)]},
+  {record: [9, -2, 5, 7, 0, 0, 4, 6], pixels: [0, 0, ...counting(31, 3), 0, 0]},  // frame 1 again
+  {record: [-1, -1, 3, 3, 0, 0, 2, 2], pixels: [0, 0, 0, 0, 0, 0, 0, 0, 0]},      // all see-through
+];
+export const kFrameCount = kFrames.length;
+
+function spriteFile(frames) {
+  const bytes = [...Buffer.from('TALVORNsprite'), 0, 0, 1, 5, 0];
+  const put16 = (v) => bytes.push(v & 0xff, (v >> 8) & 0xff);
+  put16(frames.length);
+  for (const f of frames) {
+    f.record.forEach(put16);
+    bytes.push(...f.pixels);
+  }
+  return Buffer.from(bytes);
+}
+
+// A 6-bit palette whose colours all differ, widened as the editor's display does.
+const kPalette6 = Buffer.from(Array.from({length: 768}, (_, i) => (i * 11 + (i >> 6)) % 64));
+const widen6 = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
+
+// Writes the sprite and palette into a fresh folder and exports it with each set of
+// arguments ({name: [args...]}); resolves to the folder.
+export async function exportFixture(exports) {
+  const dir = await mkdtemp(join(tmpdir(), 'fernleaf-engines-'));
+  await writeFile(join(dir, 'walk.spr'), spriteFile(kFrames));
+  await writeFile(join(dir, 'walk.pal'), kPalette6);
+  for (const args of Object.values(exports)) {
+    await run(toolExe, ['export', 'walk.spr', '--palette', 'walk.pal', ...args], {cwd: dir});
+  }
+  return dir;
+}
+
+// The ways each engine's files are made: cells in rows, and a packed atlas with every option.
+export function variants(format, extension) {
+  return {
+    rows: ['--format', format, '--out', `rows-${format}.png`, '--columns', '4', '--padding', '1'],
+    packed: ['--format', format, '--out', `packed-${format}.png`, '--pack', '--dedupe',
+      '--padding', '2', '--power-of-two', '--data', `packed-${format}.${extension}`],
+    scaled: ['--format', format, '--out', `scaled-${format}.png`, '--pack', '--scale', '3'],
+  };
+}
+
+// The sheet, description and scale that export `args` write (the description by default beside
+// the sheet, with `extension`).
+export function files(args, extension = 'json') {
+  const value = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : undefined);
+  const sheet = value('--out');
+  return {sheet, data: value('--data') ?? sheet.replace(/\.png$/, `.${extension}`),
+    scale: Number(value('--scale') ?? 1)};
+}
+
+// RGBA of kWidth x kHeight: frame `index` drawn as edit mode draws it with the anchor at kPoint
+// (every pixel at anchor + (rx, ry) + its place, enlarged `scale` times about the anchor),
+// `ground` everywhere else.
+export function editModeView(index, scale = 1, ground = [0, 0, 0, 0]) {
+  const rgba = Buffer.alloc(kWidth * kHeight * 4);
+  for (let i = 0; i < kWidth * kHeight; ++i) rgba.set(ground, i * 4);
+  const f = kFrames[index];
+  const [rx, ry, w, h] = f.record;
+  for (let y = 0; y < h * scale; ++y) {
+    for (let x = 0; x < w * scale; ++x) {
+      const p = f.pixels[Math.floor(y / scale) * w + Math.floor(x / scale)];
+      if (!p) continue;
+      const cx = kPoint.x + rx * scale + x;
+      const cy = kPoint.y + ry * scale + y;
+      const colour = [...kPalette6.subarray(p * 3, p * 3 + 3)].map(widen6);
+      rgba.set([...colour, 255], (cy * kWidth + cx) * 4);
+    }
+  }
+  return rgba;
+}
+
+// Pixels that differ between two RGBA pictures, as "x,y" for the first few.
+export function differences(a, b) {
+  const out = [];
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2] || a[i + 3] !== b[i + 3]) {
+      out.push(`${(i / 4) % kWidth},${Math.floor(i / 4 / kWidth)}`);
+    }
+  }
+  return out;
+}
+
+// A PNG file as RGBA bytes.
+export async function pngRgba(path) {
+  const png = decode(await readFile(path));
+  const rgba = Buffer.alloc(png.width * png.height * 4);
+  for (let i = 0; i < png.width * png.height; ++i) {
+    for (let c = 0; c < 4; ++c) {
+      rgba[i * 4 + c] = c < png.channels ? png.data[i * png.channels + c] : 255;
+    }
+  }
+  return {width: png.width, height: png.height, rgba};
+}

@@ -1,0 +1,101 @@
+// tests/engines/godot.test.mjs -- exports played by Godot 3 itself (Debian's godot3 under Xvfb,
+// GLES2 on the software renderer): a project imports each sheet and SpriteFrames resource,
+// places an AnimatedSprite at one point, renders every frame, and each picture must be edit
+// mode's view of that frame.
+import assert from 'node:assert/strict';
+import {execFile} from 'node:child_process';
+import {mkdir, readdir, rm, writeFile} from 'node:fs/promises';
+import {join} from 'node:path';
+import {after, before, test} from 'node:test';
+import {promisify} from 'node:util';
+
+import {differences, editModeView, exportFixture, files, kFrameCount, kHeight, kPoint, kWidth,
+  pngRgba, variants} from './engine_fixture.mjs';
+
+const run = promisify(execFile);
+const godot = variants('godot', 'tres');
+let dir;
+
+const kProject = `config_version=4
+
+[application]
+run/main_scene="res://main.tscn"
+
+[display]
+window/size/width=${kWidth}
+window/size/height=${kHeight}
+
+[rendering]
+quality/driver/driver_name="GLES2"
+environment/default_clear_color=Color( 0, 0, 0, 1 )
+`;
+
+const kScene = `[gd_scene load_steps=2 format=2]
+
+[ext_resource path="res://main.gd" type="Script" id=1]
+
+[node name="Main" type="Node2D"]
+script = ExtResource( 1 )
+`;
+
+// Every SpriteFrames resource of the project, each frame rendered to renders/NAME-I.png.
+const kScript = `extends Node2D
+
+func _ready():
+	var dir = Directory.new()
+	dir.open("res://")
+	dir.list_dir_begin(true)
+	var name = dir.get_next()
+	while name != "":
+		if name.ends_with(".tres"):
+			var sprite = AnimatedSprite.new()
+			sprite.frames = load("res://" + name)
+			sprite.position = Vector2(${kPoint.x}, ${kPoint.y})
+			add_child(sprite)
+			for i in range(sprite.frames.get_frame_count("default")):
+				sprite.frame = i
+				yield(get_tree(), "idle_frame")
+				yield(get_tree(), "idle_frame")
+				var image = get_viewport().get_texture().get_data()
+				image.flip_y()
+				image.save_png("res://renders/%s-%d.png" % [name.get_basename(), i])
+			remove_child(sprite)
+			sprite.free()
+		name = dir.get_next()
+	get_tree().quit()
+`;
+
+function godot3(...args) {
+  return run('xvfb-run', ['-a', '-s', `-screen 0 ${kWidth * 2}x${kHeight * 2}x24`, 'godot3',
+    '--audio-driver', 'Dummy', '--path', dir, ...args], {timeout: 60000});
+}
+
+before(async () => {
+  dir = await exportFixture(godot);
+  await writeFile(join(dir, 'project.godot'), kProject);
+  await writeFile(join(dir, 'main.tscn'), kScene);
+  await writeFile(join(dir, 'main.gd'), kScript);
+  await mkdir(join(dir, 'renders'));
+  // The editor imports the sheets as a user's project does the first time it opens; Godot 3.2
+  // may abort while it quits afterwards, so only the imports it leaves count.
+  await godot3('--editor', '--quit').catch(() => {});
+  await godot3();
+});
+after(async () => {
+  if (dir) await rm(dir, {recursive: true, force: true});
+});
+
+for (const [name, args] of Object.entries(godot)) {
+  test(`Godot 3 plays the ${name} SpriteFrames at the anchor as edit mode shows them`, async () => {
+    const {data, scale} = files(args, 'tres');
+    const base = data.replace(/\.tres$/, '');
+    const rendered = (await readdir(join(dir, 'renders'))).filter((f) => f.startsWith(base + '-'));
+    assert.equal(rendered.length, kFrameCount, 'a picture of every frame');
+    for (let i = 0; i < kFrameCount; ++i) {
+      const picture = await pngRgba(join(dir, 'renders', `${base}-${i}.png`));
+      assert.deepEqual([picture.width, picture.height], [kWidth, kHeight]);
+      const wrong = differences(picture.rgba, editModeView(i, scale, [0, 0, 0, 255]));
+      assert.deepEqual(wrong.slice(0, 8), [], `${name}, frame ${i + 1}: ${wrong.length} pixels differ`);
+    }
+  });
+}
