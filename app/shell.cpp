@@ -13,6 +13,7 @@
 #include "editor/capture_mode.h"
 #include "editor/edit_mode.h"
 #include "editor/open_file.h"
+#include "editor/picture_view.h"
 #include "editor/prompts.h"
 #include "files/sprite_file.h"
 #include "gfx/canvas.h"
@@ -56,6 +57,7 @@ void reset_program_state() {
     intro::release_intro_images();
     editor::reset_prompts();
     editor::reset_capture_mode();
+    editor::reset_picture_view();
     editor::reset_edit_mode();
     editor_mode = 0;
 }

@@ -2,11 +2,14 @@
 // and places, the status line, and the keys of the commands started from this mode.
 #include "editor/capture_mode.h"
 
+#include <utility>
+
 #include "editor/capture_command.h"
 #include "editor/file_commands.h"
 #include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
+#include "editor/picture_view.h"
 #include "editor/prompts.h"
 #include "editor/tick_end.h"
 #include "gfx/canvas.h"
@@ -47,9 +50,41 @@ constexpr int16_t kPlaced = 2;
 // The status line moves to the top row once the point it follows is low on the picture.
 constexpr int16_t kLowestOnBottomRow = 170;
 
+// The view's step a tick while Ctrl and an arrow are held.
+constexpr int kViewStep = 8;
+
+// Ctrl with the arrows moves the view instead of the cursor or box: 8 pixels a tick while held,
+// or one a press in one-pixel steps (a press is used up even at the picture's edge, so that it
+// does not move the cursor once Ctrl is let go).
+void move_view() {
+    const std::pair<uint8_t, int> arrows[] = {
+        {hw::scan::kLeft, -1}, {hw::scan::kRight, +1}, {hw::scan::kUp, -1}, {hw::scan::kDown, +1}};
+    int d[2] = {0, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        const uint8_t code = arrows[i].first;
+        int& axis = d[i / 2];
+        if (fine_step == 1) {
+            if (key_pressed[code] == 0) continue;
+            key_pressed[code] = 0;
+            axis += arrows[i].second;
+        } else if (key_held[code] != 0) {
+            axis += arrows[i].second * kViewStep;
+        }
+    }
+    pan_view(d[0], d[1]);
+}
+
+bool ctrl_held() {
+    return key_held[hw::scan::kCtrl] != 0;
+}
+
 // Cursor and second corner move together; the cursor is the guard.
 void move_cursor_and_box() {
     speed_and_step_keys();
+    if (ctrl_held()) {
+        move_view();
+        return;
+    }
     MoveTargets targets;
     targets.x[0] = &cursor_x;
     targets.x[1] = &box_x2;
@@ -61,6 +96,10 @@ void move_cursor_and_box() {
 // While sizing the first corner stays put and still guards the arrows.
 void move_second_corner() {
     speed_and_step_keys();
+    if (ctrl_held()) {
+        move_view();
+        return;
+    }
     MoveTargets targets;
     targets.x[0] = &box_x2;
     targets.y[0] = &box_y2;
@@ -100,17 +139,29 @@ int16_t status_row(int16_t y) {
     return y > kLowestOnBottomRow ? 1 : 25;
 }
 
+// Where the view stands, on the row beside the status line, once it has left (0, 0).
+void draw_view_line(int16_t status_line_row) {
+    if (view_x == 0 && view_y == 0) return;
+    hw::move_text_cursor(1, status_line_row == 1 ? 2 : 24);
+    hw::print_text("V(%d,%d)", int{view_x}, int{view_y});
+}
+
+// Positions on the picture: the screen's plus the view's.
 void draw_status_line() {
+    const int x1 = cursor_x + view_x;
+    const int y1 = cursor_y + view_y;
     if (capture_state == kAiming) {
         hw::move_text_cursor(1, status_row(cursor_y));
-        hw::print_text("(%d,%d)", int{cursor_x}, int{cursor_y});
+        hw::print_text("(%d,%d)", x1, y1);
+        draw_view_line(status_row(cursor_y));
         return;
     }
     const int width = static_cast<int16_t>(box_x2 - cursor_x + 1);
     const int height = static_cast<int16_t>(box_y2 - cursor_y + 1);
     hw::move_text_cursor(1, status_row(box_y2));
-    hw::print_text("(%d,%d/%d,%d) L(%d,%d)", int{cursor_x}, int{cursor_y}, int{box_x2}, int{box_y2},
-                   width, height);
+    hw::print_text("(%d,%d/%d,%d) L(%d,%d)", x1, y1, box_x2 + view_x, box_y2 + view_y, width,
+                   height);
+    draw_view_line(status_row(box_y2));
 }
 
 }  // namespace
@@ -155,6 +206,11 @@ int capture_tick() {
         key_pressed[hw::scan::kF1] = 0;
     }
     if (key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kN] != 0) editor::new_sprite();
+    // Home means nothing without Ctrl: a press of it alone is dropped, not kept for later.
+    if (key_pressed[hw::scan::kHome] != 0) {
+        key_pressed[hw::scan::kHome] = 0;
+        if (ctrl_held()) view_home();
+    }
 
     run_state_machine();
     if (capture_state == kAiming) {

@@ -11,6 +11,7 @@
 #include "editor/prompts.h"
 #include "files/file_io.h"
 #include "files/palette_file.h"
+#include "files/picture_kind.h"
 #include "files/sprite_file.h"
 #include "hw/file_queue.h"
 #include "hw/text.h"
@@ -20,7 +21,7 @@ namespace editor {
 namespace {
 
 // F3 reads no more of a picture than this.
-constexpr size_t kMaxFileBytes = size_t{64} << 20;
+constexpr size_t kMaxFileBytes = files::kMaxPictureFileBytes;
 constexpr size_t kMagicBytes = sizeof files::kSpriteMagic - 1;
 constexpr uint8_t kMaxPaletteValue = 63;  // the DAC's 6 bits
 

@@ -2,6 +2,7 @@
 // picture (PCX, PNG, GIF, BMP, ...), F5 saves the palette, F6 loads one.
 #include "editor/file_commands.h"
 #include "editor/picture_load.h"
+#include "editor/picture_view.h"
 #include "editor/prompts.h"
 #include "files/palette_file.h"
 #include "gfx/canvas.h"
@@ -19,8 +20,8 @@ constexpr uint16_t kPaletteSavedMs = 50;
 
 void open_picture(const char* path, const char* shown) {
     if (!gfx::background_canvas || !gfx::work_canvas) return;
-    const PictureLoad result =
-        read_picture_file(path, *gfx::background_canvas, hw::current_palette);
+    hw::Picture loaded;
+    const PictureLoad result = read_picture_file(path, loaded, hw::current_palette);
     if (result == PictureLoad::kRefused) {
         // As F6 says it: the user must tell a typo or a file of another kind from a load.
         error_beep();
@@ -30,6 +31,7 @@ void open_picture(const char* path, const char* shown) {
     } else {
         // The new colours are on screen before the picture is.
         hw::put_palette(hw::current_palette);
+        take_picture(std::move(loaded));
     }
     // The redraw wipes the prompt.
     gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);

@@ -9,22 +9,20 @@
 #include "files/picture_kind.h"
 #include "files/true_colour.h"
 #include "hw/picture_decoder.h"
-#include "hw/written_rows.h"
 
 namespace editor {
 
 namespace {
 
-// No picture the canvas can show comes near 64 MB; a device or a huge file must not take all
-// memory.
-constexpr size_t kReadLimit = size_t{64} << 20;
+// A device or a huge file must not take all memory.
+constexpr size_t kReadLimit = files::kMaxPictureFileBytes;
 
 bool fits(int64_t width, int64_t height) {
-    return width <= files::kMaxPictureSide && height <= files::kMaxPictureSide;
+    return files::picture_fits(width, height);
 }
 
 PictureLoad decode_other(std::span<const uint8_t> bytes, const files::PictureHeader& header,
-                         hw::Canvas& canvas, hw::Palette& palette) {
+                         hw::Picture& canvas, hw::Palette& palette) {
     if (!fits(header.width, header.height)) return PictureLoad::kRefused;
     hw::DecodedPicture picture;
     if (!hw::decode_picture(bytes, files::picture_kind_name(header.kind), picture) ||
@@ -43,7 +41,7 @@ PictureLoad decode_other(std::span<const uint8_t> bytes, const files::PictureHea
     return result.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
 }
 
-PictureLoad decode_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas,
+PictureLoad decode_picture(std::span<const uint8_t> bytes, hw::Picture& canvas,
                            hw::Palette& palette) {
     // Formats with a signature first; then PCX, which has none to speak of; then TGA, which has
     // none at all.
@@ -52,11 +50,11 @@ PictureLoad decode_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas,
         return decode_other(bytes, header, canvas, palette);
     }
     {
-        auto picture = std::make_unique<hw::Canvas>();
+        hw::Picture picture;
         hw::Palette colours = palette;
         bool reduced = false;
-        if (files::decode_pcx(bytes, *picture, colours, &reduced)) {
-            canvas = *picture;
+        if (files::decode_pcx(bytes, picture, colours, &reduced)) {
+            canvas = std::move(picture);
             palette = colours;
             return reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
         }
@@ -68,25 +66,25 @@ PictureLoad decode_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas,
 
 }  // namespace
 
-PictureLoad read_picture_file(const char* name, hw::Canvas& canvas, hw::Palette& palette) {
+PictureLoad read_picture_file(const char* name, hw::Picture& picture, hw::Palette& palette) {
     if (name == nullptr) return PictureLoad::kRefused;
     const auto bytes = files::read_whole_file(name, kReadLimit);
     if (!bytes) return PictureLoad::kRefused;
-    return read_picture(*bytes, canvas, palette);
+    return read_picture(*bytes, picture, palette);
 }
 
-PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette) {
-    const PictureLoad result = decode_picture(bytes, canvas, palette);
-    hw::note_canvas_written(canvas);
-    return result;
+PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Picture& picture,
+                         hw::Palette& palette) {
+    return decode_picture(bytes, picture, palette);
 }
 
 bool takes_picture(std::span<const uint8_t> bytes) {
     files::PictureHeader header = files::read_picture_header(bytes);
     if (header.kind == files::PictureKind::kUnknown) {
+        // The header alone tells a PCX the reader takes; its size decides whether it opens.
         auto canvas = std::make_unique<hw::Canvas>();
         hw::Palette palette{};
-        if (files::decode_pcx(bytes, *canvas, palette)) return true;
+        if (files::decode_pcx(bytes, *canvas, palette)) return files::pcx_fits(bytes);
         header = files::read_tga_header(bytes);
     }
     return header.kind != files::PictureKind::kUnknown && header.width > 0 && header.height > 0 &&

@@ -19,5 +19,9 @@ namespace files {
 bool index_paletted(int width, int height, std::span<const uint8_t> pixels,
                     std::span<const uint8_t> colours, int transparent, hw::Canvas& canvas,
                     hw::Palette& palette);
+// The same with the whole picture into `picture`.
+bool index_paletted(int width, int height, std::span<const uint8_t> pixels,
+                    std::span<const uint8_t> colours, int transparent, hw::Picture& picture,
+                    hw::Palette& palette);
 
 }  // namespace files

@@ -15,6 +15,7 @@
 #include "files/file_io.h"
 #include "files/pcx_header.h"
 #include "files/pcx_stream.h"
+#include "files/picture_kind.h"
 #include "files/true_colour.h"
 
 namespace files {
@@ -26,6 +27,18 @@ constexpr size_t kPaletteBytes = kPcxPaletteBytes;
 constexpr uint8_t kPaletteMarker = kPcxPaletteMarker;
 constexpr int kWidth = hw::kScreenWidth;
 constexpr int kHeight = hw::kScreenHeight;
+
+// Where decoded rows go: `rows` rows of `pitch` bytes, each row's first min(width, pitch) pixels.
+struct PixelTarget {
+    uint8_t* data;
+    size_t pitch;
+    size_t rows;
+    size_t size() const { return pitch * rows; }
+};
+
+PixelTarget canvas_target(hw::Canvas& canvas) {
+    return {canvas.data(), static_cast<size_t>(kWidth), static_cast<size_t>(kHeight)};
+}
 
 enum class Kind {
     kIndexed8,    // 8 bits in one plane, the 256-colour palette at the end of the file
@@ -96,14 +109,15 @@ void take_plane_rows(PcxStream& stream, const Layout& layout, int rows, size_t k
     }
 }
 
-// Rows [from, to) of a 256-colour picture: the first min(width, 320) bytes of each, from the
-// stream into their place on the canvas. Returns the canvas bytes from its start that hold their
-// rows (to * 320, or fewer where the data ends); bytes after them may be overwritten.
-size_t take_indexed8_rows(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, size_t from,
+// Rows [from, to) of a 256-colour picture: the first min(width, pitch) bytes of each, from the
+// stream into their place in the target. Returns the target's bytes from its start that hold
+// their rows (to * pitch, or fewer where the data ends); bytes after them may be overwritten.
+size_t take_indexed8_rows(PcxStream& stream, const Layout& layout, PixelTarget canvas, size_t from,
                           size_t to) {
-    const size_t pitch = kWidth;
-    uint8_t* const out = canvas.data() + from * pitch;
-    if (layout.width == kWidth && layout.bytes_per_line == kWidth) {
+    const size_t pitch = canvas.pitch;
+    uint8_t* const out = canvas.data + from * pitch;
+    if (static_cast<size_t>(layout.width) == pitch &&
+        static_cast<size_t>(layout.bytes_per_line) == pitch) {
         // Rows as wide as the canvas's: the stream is the canvas. The fast take may write ahead
         // by its slack; at the canvas's end the last bytes are taken exactly.
         const size_t count = (to - from) * pitch;
@@ -120,41 +134,41 @@ size_t take_indexed8_rows(PcxStream& stream, const Layout& layout, hw::Canvas& c
     // Each row straight into its place: what the fast take writes ahead lands in the rest of the
     // row, which is cleared, or in the next row, which is written after it. Near the canvas's
     // end, a row goes through a buffer.
-    const size_t visible = static_cast<size_t>(std::min(layout.width, kWidth));
+    const size_t visible = std::min(static_cast<size_t>(layout.width), pitch);
     const auto line = static_cast<uint64_t>(layout.bytes_per_line);
     // Rows whose writes, the slack included, stay on the canvas.
     const size_t reach = visible + kPcxTakeSlack;
     const size_t direct = std::clamp<size_t>((canvas.size() - reach) / pitch + 1, from, to);
     size_t filled = from * pitch + pcx_take_rows(stream, out, pitch, visible, line, direct - from);
-    std::array<uint8_t, kWidth + kPcxTakeSlack> last;
+    std::vector<uint8_t> last(pitch + kPcxTakeSlack);
     for (size_t row = direct; row < to && filled == row * pitch; ++row) {
         const size_t got = pcx_take_rows(stream, last.data(), pitch, visible, line, 1);
-        std::memcpy(canvas.data() + row * pitch, last.data(), got);
+        std::memcpy(canvas.data + row * pitch, last.data(), got);
         filled += got;
     }
     return filled;
 }
 
-// A 256-colour picture's pixels: the first min(width, 320) bytes of each row, the rest 0.
-void decode_indexed8(PcxStream& stream, const Layout& layout, hw::Canvas& canvas) {
-    const auto rows = static_cast<size_t>(std::min(layout.height, kHeight));
+// A 256-colour picture's pixels: the first min(width, pitch) bytes of each row, the rest 0.
+void decode_indexed8(PcxStream& stream, const Layout& layout, PixelTarget canvas) {
+    const size_t rows = std::min(static_cast<size_t>(layout.height), canvas.rows);
     const size_t filled = take_indexed8_rows(stream, layout, canvas, 0, rows);
-    std::memset(canvas.data() + filled, 0, canvas.size() - filled);
+    std::memset(canvas.data + filled, 0, canvas.size() - filled);
 }
 
 // Up to 16 colours: a pixel's index has one bit from each plane (plane 0 the lowest), or all
 // its bits side by side in one plane; the leftmost pixel in a byte's top bits.
-void decode_few_colours(PcxStream& stream, const Layout& layout, hw::Canvas& canvas) {
-    canvas.fill(0);
-    const int rows = std::min(layout.height, kHeight);
-    const int visible = std::min(layout.width, kWidth);
+void decode_few_colours(PcxStream& stream, const Layout& layout, PixelTarget canvas) {
+    std::memset(canvas.data, 0, canvas.size());
+    const int rows = static_cast<int>(std::min(static_cast<size_t>(layout.height), canvas.rows));
+    const int visible = static_cast<int>(std::min(static_cast<size_t>(layout.width), canvas.pitch));
     const size_t keep = static_cast<size_t>((visible * layout.bits + 7) / 8);
     const int bits = layout.bits;
     const int planes = layout.planes;
     const unsigned mask = (1u << bits) - 1;
     take_plane_rows(
         stream, layout, rows, keep, [&](int row, const std::array<const uint8_t*, 4>& plane) {
-            uint8_t* out = canvas.data() + row * kWidth;
+            uint8_t* out = canvas.data + static_cast<size_t>(row) * canvas.pitch;
             for (int x = 0; x < visible; ++x) {
                 const int bit = x * bits;
                 const int shift = 8 - bits - bit % 8;
@@ -185,14 +199,16 @@ void few_colours_palette(const Layout& layout, hw::Palette& palette) {
 // entries through the true-colour path (exact up to 255 colours, reduced beyond; clear pixels 0,
 // as in a PNG). Rows the file does not hold stay 0; `reduced` tells whether the colours were
 // reduced.
-bool decode_rgb(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, hw::Palette& palette,
+bool decode_rgb(PcxStream& stream, const Layout& layout, PixelTarget canvas, hw::Palette& palette,
                 bool& reduced) {
-    const int visible = std::min(layout.width, kWidth);
-    const size_t keep = static_cast<size_t>(visible);
+    const size_t keep = std::min(static_cast<size_t>(layout.width), canvas.pitch);
+    const int visible = static_cast<int>(keep);
+    const int shown_rows =
+        static_cast<int>(std::min(static_cast<size_t>(layout.height), canvas.rows));
     const auto channels = static_cast<size_t>(layout.planes);
-    std::vector<uint8_t> rgb(keep * channels * kHeight);
+    std::vector<uint8_t> rgb(keep * channels * static_cast<size_t>(shown_rows));
     int rows = 0;
-    take_plane_rows(stream, layout, std::min(layout.height, kHeight), keep,
+    take_plane_rows(stream, layout, shown_rows, keep,
                     [&](int row, const std::array<const uint8_t*, 4>& plane) {
                         uint8_t* out = rgb.data() + static_cast<size_t>(row) * keep * channels;
                         for (size_t x = 0; x < keep; ++x) {
@@ -204,19 +220,26 @@ bool decode_rgb(PcxStream& stream, const Layout& layout, hw::Canvas& canvas, hw:
                     });
     if (rows == 0) {
         // Nothing but the header: an empty picture, every entry black.
-        canvas.fill(0);
+        std::memset(canvas.data, 0, canvas.size());
         palette.fill(0);
         reduced = false;
         return true;
     }
+    hw::Picture indexed;
     const TrueColourResult result =
         index_true_colour(visible, rows, layout.planes,
-                          std::span(rgb.data(), keep * channels * rows), canvas, palette);
+                          std::span(rgb.data(), keep * channels * rows), indexed, palette);
+    if (!result.ok) return false;
+    std::memset(canvas.data, 0, canvas.size());
+    for (int y = 0; y < rows; ++y) {
+        std::memcpy(canvas.data + static_cast<size_t>(y) * canvas.pitch,
+                    indexed.pixels.data() + static_cast<size_t>(y) * keep, keep);
+    }
     reduced = result.reduced;
-    return result.ok;
+    return true;
 }
 
-bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, hw::Canvas& canvas,
+bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, PixelTarget canvas,
                           hw::Palette& palette) {
     // The standard layout: image data, the marker, the palette as the file's last 768 bytes.
     size_t palette_offset = bytes.size() - kPaletteBytes;
@@ -231,7 +254,7 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
     if (!marker_before_last) {
         const uint64_t line = static_cast<uint64_t>(layout.bytes_per_line);
         const uint64_t total = line * static_cast<uint64_t>(layout.height);
-        const uint64_t used = std::min<uint64_t>(layout.height, kHeight) * line;
+        const uint64_t used = std::min<uint64_t>(layout.height, canvas.rows) * line;
         pcx_skip(stream, total - used);
         const auto image_end = static_cast<size_t>(stream.in - bytes.data());
         if (image_end < bytes.size() && bytes[image_end] == kPaletteMarker &&
@@ -251,12 +274,9 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
 // must not take all memory (that ends the program and loses the unsaved sprite).
 constexpr size_t kReadLimit = size_t{64} << 20;
 
-}  // namespace
-
-bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette,
-                bool* reduced) {
+bool decode_layout(std::span<const uint8_t> bytes, const std::optional<Layout>& layout,
+                   PixelTarget canvas, hw::Palette& palette, bool* reduced) {
     if (reduced != nullptr) *reduced = false;
-    const std::optional<Layout> layout = read_layout(bytes, bytes.size());
     if (!layout) return false;
     switch (layout->kind) {
         case Kind::kIndexed8:
@@ -278,6 +298,34 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette,
+                bool* reduced) {
+    return decode_layout(bytes, read_layout(bytes, bytes.size()), canvas_target(canvas), palette,
+                         reduced);
+}
+
+bool decode_pcx(std::span<const uint8_t> bytes, hw::Picture& picture, hw::Palette& palette,
+                bool* reduced) {
+    const std::optional<Layout> layout = read_layout(bytes, bytes.size());
+    if (!layout || !picture_fits(layout->width, layout->height)) return false;
+    hw::Picture decoded;
+    decoded.width = layout->width;
+    decoded.height = layout->height;
+    decoded.pixels.resize(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height));
+    const PixelTarget target{decoded.pixels.data(), static_cast<size_t>(decoded.width),
+                             static_cast<size_t>(decoded.height)};
+    if (!decode_layout(bytes, layout, target, palette, reduced)) return false;
+    picture = std::move(decoded);
+    return true;
+}
+
+bool pcx_fits(std::span<const uint8_t> bytes) {
+    const std::optional<Layout> layout = read_layout(bytes, bytes.size());
+    return layout && picture_fits(layout->width, layout->height);
 }
 
 bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette) {

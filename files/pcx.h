@@ -25,6 +25,14 @@ namespace files {
 bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette& palette,
                 bool* reduced = nullptr);
 
+// The whole picture into `picture`, as decode_pcx above gives its top-left part; false, touching
+// neither, also for a picture that picture_fits() refuses (files/picture_kind.h).
+bool decode_pcx(std::span<const uint8_t> bytes, hw::Picture& picture, hw::Palette& palette,
+                bool* reduced = nullptr);
+
+// Whether the size in the bytes' PCX header is one the editor opens whole (picture_fits()).
+bool pcx_fits(std::span<const uint8_t> bytes);
+
 // Reads the picture file into `canvas` and its palette (6 bits) into `palette`. false, touching
 // neither, when the file cannot be opened or decoded.
 bool load_pcx(const char* name, hw::Canvas& canvas, hw::Palette& palette);

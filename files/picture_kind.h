@@ -3,6 +3,7 @@
 // before anything decodes it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -16,8 +17,17 @@ struct PictureHeader {
     int64_t height = 0;
 };
 
-// Pictures larger than this on a side are refused.
+// Pictures larger than this on a side, or of more pixels than this in all, are refused.
 inline constexpr int64_t kMaxPictureSide = 16384;
+inline constexpr int64_t kMaxPicturePixels = int64_t{64} << 20;  // 16384 x 4096
+// The most of a picture file that is read: a coded PCX of the largest picture takes up to two
+// bytes a pixel, and a PNG of noise about four.
+inline constexpr size_t kMaxPictureFileBytes = (size_t{4} << 26) + (size_t{1} << 20);
+
+inline bool picture_fits(int64_t width, int64_t height) {
+    return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxPicturePixels;
+}
 
 // The kind by its signature: PNG, GIF, BMP, QOI, JPEG or WebP. TGA has none; `tga_header`
 // asks whether the bytes at least make a plausible TGA header, for files no other reader took.

@@ -40,10 +40,12 @@ void put_entry(hw::Palette& palette, std::size_t entry, uint32_t colour) {
     palette[entry * 3 + 2] = static_cast<uint8_t>(colour);
 }
 
-Visible visible_part(int width, int height, int channels, std::span<const uint8_t> pixels) {
+// The picture's top-left part of at most max_width x max_height.
+Visible visible_part(int width, int height, int channels, std::span<const uint8_t> pixels,
+                     int max_width, int max_height) {
     Visible v;
-    v.width = std::min(width, hw::kScreenWidth);
-    v.height = std::min(height, hw::kScreenHeight);
+    v.width = std::min(width, max_width);
+    v.height = std::min(height, max_height);
     v.rgba.resize(static_cast<std::size_t>(v.width) * v.height * 4);
     for (int y = 0; y < v.height; ++y) {
         for (int x = 0; x < v.width; ++x) {
@@ -65,7 +67,7 @@ Visible visible_part(int width, int height, int channels, std::span<const uint8_
 
 // At most 255 colours at the DAC's levels: each gets an entry of its own. false when there are
 // more.
-bool index_exactly(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
+bool index_exactly(const Visible& v, std::vector<uint8_t>& canvas, hw::Palette& palette) {
     std::unordered_map<uint32_t, uint8_t> entries;
     entries.reserve(512);
     for (int y = 0; y < v.height; ++y) {
@@ -80,7 +82,7 @@ bool index_exactly(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
                 if (added) put_entry(palette, it->second, colour);
                 index = it->second;
             }
-            canvas[static_cast<std::size_t>(y) * hw::kScreenWidth + x] = index;
+            canvas[static_cast<std::size_t>(y) * v.width + x] = index;
         }
     }
     return true;
@@ -138,7 +140,7 @@ struct LiqFree {
 // More than 255 colours: libimagequant picks 255 (one of them may stand for the transparent
 // pixels) and maps each pixel to its nearest, without dithering, which would scatter noise
 // over pixel art.
-bool reduce(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
+bool reduce(const Visible& v, std::vector<uint8_t>& canvas, hw::Palette& palette) {
     const Liq* lib = liq_library();
     if (lib == nullptr) return false;
     const LiqFree free_liq{lib};
@@ -194,7 +196,7 @@ bool reduce(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
                     index = static_cast<uint8_t>(best + 1);
                 }
             }
-            canvas[static_cast<std::size_t>(y) * hw::kScreenWidth + x] = index;
+            canvas[static_cast<std::size_t>(y) * v.width + x] = index;
         }
     }
     return true;
@@ -202,37 +204,58 @@ bool reduce(const Visible& v, hw::Canvas& canvas, hw::Palette& palette) {
 #else
 // Built without libimagequant (the web page quantises in the browser before the picture gets
 // here): a picture of more than 255 colours cannot be shown.
-bool reduce(const Visible&, hw::Canvas&, hw::Palette&) {
+bool reduce(const Visible&, std::vector<uint8_t>&, hw::Palette&) {
     return false;
 }
 #endif
 
-}  // namespace
-
-TrueColourResult index_true_colour(int width, int height, int channels,
-                                   std::span<const uint8_t> pixels, hw::Canvas& canvas,
-                                   hw::Palette& palette) {
+// The top-left part of at most max_width x max_height as `indexed`, max_width bytes a row.
+TrueColourResult index_part(int width, int height, int channels, std::span<const uint8_t> pixels,
+                            int max_width, int max_height, hw::Picture& indexed,
+                            hw::Palette& palette) {
     TrueColourResult result;
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return result;
     if (pixels.size() / static_cast<std::size_t>(channels) / static_cast<std::size_t>(width) <
         static_cast<std::size_t>(height)) {
         return result;
     }
-    const Visible v = visible_part(width, height, channels, pixels);
-    auto new_canvas = std::make_unique<hw::Canvas>();
-    new_canvas->fill(0);
+    const Visible v = visible_part(width, height, channels, pixels, max_width, max_height);
+    std::vector<uint8_t> out(static_cast<std::size_t>(v.width) * v.height, 0);
     hw::Palette new_palette{};
-    if (!index_exactly(v, *new_canvas, new_palette)) {
-        new_canvas->fill(0);
+    if (!index_exactly(v, out, new_palette)) {
+        std::fill(out.begin(), out.end(), uint8_t{0});
         new_palette.fill(0);
-        if (!reduce(v, *new_canvas, new_palette)) return result;
+        if (!reduce(v, out, new_palette)) return result;
         result.reduced = true;
     }
     if (v.any_transparent) put_entry(new_palette, 0, v.first_transparent);
-    canvas = *new_canvas;
+    indexed = hw::Picture{v.width, v.height, std::move(out)};
     palette = new_palette;
     result.ok = true;
     return result;
+}
+
+}  // namespace
+
+TrueColourResult index_true_colour(int width, int height, int channels,
+                                   std::span<const uint8_t> pixels, hw::Canvas& canvas,
+                                   hw::Palette& palette) {
+    hw::Picture part;
+    const TrueColourResult result = index_part(width, height, channels, pixels, hw::kScreenWidth,
+                                               hw::kScreenHeight, part, palette);
+    if (!result.ok) return result;
+    canvas.fill(0);
+    for (int y = 0; y < part.height; ++y) {
+        std::copy_n(part.pixels.begin() + static_cast<std::ptrdiff_t>(y) * part.width, part.width,
+                    canvas.begin() + static_cast<std::ptrdiff_t>(y) * hw::kScreenWidth);
+    }
+    return result;
+}
+
+TrueColourResult index_true_colour(int width, int height, int channels,
+                                   std::span<const uint8_t> pixels, hw::Picture& picture,
+                                   hw::Palette& palette) {
+    return index_part(width, height, channels, pixels, width, height, picture, palette);
 }
 
 }  // namespace files

@@ -33,5 +33,9 @@ struct TrueColourResult {
 TrueColourResult index_true_colour(int width, int height, int channels,
                                    std::span<const uint8_t> pixels, hw::Canvas& canvas,
                                    hw::Palette& palette);
+// The same with the whole picture into `picture`, its colours counted over all of it.
+TrueColourResult index_true_colour(int width, int height, int channels,
+                                   std::span<const uint8_t> pixels, hw::Picture& picture,
+                                   hw::Palette& palette);
 
 }  // namespace files

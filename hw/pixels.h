@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace hw {
 
@@ -18,6 +19,13 @@ inline constexpr int kLastRow = kScreenHeight - 1;    // 199
 using Canvas = std::array<uint8_t, kCanvasBytes>;
 // 256 entries of red, green, blue, each 0 to 63 (the DAC's 6 bits).
 using Palette = std::array<uint8_t, 768>;
+
+// A whole picture of any size the editor opens: width x height palette indices, row-major.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
 
 // A 6-bit DAC value widened to 8 bits for today's displays: (v << 2) | (v >> 4).
 inline uint8_t widen6(uint8_t v) {

@@ -372,13 +372,12 @@ TEST(PictureRecognition, KindsComeFromTheBytesAndOversizedPicturesAreRefused) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(editor::takes_picture(c.bytes), c.picture) << c.what;
-        auto canvas = std::make_unique<hw::Canvas>();
-        canvas->fill(4);
+        hw::Picture picture{1, 1, {4}};
         hw::Palette palette{};
-        const auto result = editor::read_picture(c.bytes, *canvas, palette);
+        const auto result = editor::read_picture(c.bytes, picture, palette);
         EXPECT_EQ(result != editor::PictureLoad::kRefused, c.picture) << c.what;
         if (!c.picture) {
-            EXPECT_EQ(std::count(canvas->begin(), canvas->end(), 4), 64000) << c.what;
+            EXPECT_EQ(picture.pixels, std::vector<uint8_t>{4}) << c.what;
         }
     }
 }

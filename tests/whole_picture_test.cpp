@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "app/shell.h"
+#include "files/sprite_file.h"
+#include "sprite/frame_table.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
 
@@ -74,6 +79,116 @@ TEST(WholePicture, PicturesNeverPannedGiveTheRunTheyGaveBefore) {
     for (const char* shot : {"loaded", "box", "captured", "big", "low", "big-captured", "edit"}) {
         expect_golden(dir.file(std::string("shots/") + shot + ".png"), std::string(shot) + ".png");
     }
+}
+
+// A pattern with no short repeat across or down, for pictures larger than the screen.
+uint8_t sheet_pattern(int x, int y) {
+    return static_cast<uint8_t>(1 + (x * 31 + y * 17 + (x * y) / 7) % 251);
+}
+
+// The last match of `pattern`'s groups among the trace's text events, before byte `until`.
+std::vector<int> last_numbers(const std::string& trace, const std::string& pattern,
+                              size_t until = std::string::npos) {
+    const std::string part = trace.substr(0, until);
+    const std::regex re(pattern);
+    std::vector<int> numbers;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), re); it != std::sregex_iterator();
+         ++it) {
+        numbers.clear();
+        for (size_t g = 1; g < it->size(); ++g) numbers.push_back(std::stoi((*it)[g].str()));
+    }
+    return numbers;
+}
+
+// How many pixels of rows [y0, y1) of a shot differ from the picture seen from (vx, vy).
+int differences(const headless_test::PngImage& shot, int vx, int vy, int y0, int y1) {
+    int wrong = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (shot.pixels[static_cast<size_t>(y * 320 + x)] != sheet_pattern(x + vx, y + vy)) {
+                ++wrong;
+            }
+        }
+    }
+    return wrong;
+}
+
+TEST(WholePicture, CtrlArrowsPanOverTheWholePictureAndACaptureTakesThePicturesPixels) {
+    TempDir dir;
+    picture_test::write_bytes(
+        dir.file("sheet.pcx"),
+        picture_test::standard_pcx(1000, 600, sheet_pattern, picture_test::palette8(5)));
+    fs::create_directories(dir.path / "shots");
+    const std::string script =
+        std::string(kPastIntro) +
+        // Panned right a little: the cursor keeps its place on the picture.
+        "down Ctrl\ndown Right\nwait 500\nup Right\nup Ctrl\nwait 100\nshot right\n"
+        // A box there, captured and saved.
+        "tap Enter\nwait 100\ndown Right\ndown Down\nwait 300\nup Right\nup Down\n"
+        "tap Enter\nwait 100\ntap Enter\nwait 300\ntap Space\nwait 300\n"
+        "tap S\nwait 200\ntype \"out.spr\"\ntap Enter\nwait 300\ntap Space\nwait 300\n"
+        // Far right and down: the view stops at the picture's edges.
+        "down Ctrl\ndown Right\ndown Down\nwait 6000\nup Right\nup Down\nup Ctrl\n"
+        "wait 100\nshot corner\n"
+        // Back to the top-left corner.
+        "down Ctrl\ntap Home\nup Ctrl\nwait 200\nshot home\n" +
+        kAltX;
+    const RunResult run =
+        run_script(dir, script, "--trace trace.txt --shots shots script.txt sheet.pcx");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = read_text_file(dir.file("trace.txt"));
+    const size_t saved = trace.find("Save successfuly!");
+    ASSERT_NE(saved, std::string::npos);
+
+    // After the first pan: the view moved right by whole steps of 8, the cursor line still
+    // names the picture pixel the cursor was on, and the screen shows the picture from there.
+    const size_t box_started = trace.find("key down 28");
+    const auto right = last_numbers(trace, R"re(text 1 24 "V\((-?\d+),(-?\d+)\)")re", box_started);
+    ASSERT_EQ(right.size(), 2u) << "no view line";
+    EXPECT_GT(right[0], 0);
+    EXPECT_LT(right[0], 161);
+    EXPECT_EQ(right[0] % 8, 0);
+    EXPECT_EQ(right[1], 0);
+    EXPECT_EQ(last_numbers(trace, R"re(text 1 25 "\((-?\d+),(-?\d+)\)")re", box_started),
+              (std::vector<int>{161, 134}));
+    const auto shot_right = headless_test::read_png(dir.file("shots/right.png"));
+    ASSERT_TRUE(shot_right.ok);
+    EXPECT_EQ(differences(shot_right, right[0], 0, 16, 120), 0);
+    // The cursor's centre, colour 15, now on the screen where that picture pixel shows.
+    EXPECT_EQ(shot_right.pixels[static_cast<size_t>(134 * 320 + 161 - right[0])], 15);
+
+    // The box line names the box on the picture; the saved frame holds the picture's pixels
+    // there, not those at the box's place on the screen.
+    const auto box = last_numbers(trace.substr(0, saved),
+                                  R"re(\((-?\d+),(-?\d+)/(-?\d+),(-?\d+)\) L\((\d+),(\d+)\))re");
+    ASSERT_EQ(box.size(), 6u);
+    EXPECT_EQ(box[0], 161);
+    EXPECT_EQ(box[1], 134);
+    app::reset_program_state();
+    ASSERT_EQ(files::decode_sprite(picture_test::read_bytes(dir.file("out.spr"))), 0);
+    const sprite::FrameRecord& record = sprite::frame_records[0];
+    ASSERT_EQ(record.width, box[4]);
+    ASSERT_EQ(record.height, box[5]);
+    std::vector<uint8_t> expected;
+    for (int y = box[1]; y <= box[3]; ++y)
+        for (int x = box[0]; x <= box[2]; ++x) expected.push_back(sheet_pattern(x, y));
+    EXPECT_TRUE(sprite::frame_blocks[0] == expected);
+    app::reset_program_state();
+
+    // The view never passes the picture's edges.
+    const size_t home_key = trace.find("key down 71");
+    ASSERT_NE(home_key, std::string::npos);
+    EXPECT_EQ(last_numbers(trace, R"re(V\((\d+),(\d+)\))re", home_key),
+              (std::vector<int>{680, 400}));
+    const auto corner = headless_test::read_png(dir.file("shots/corner.png"));
+    ASSERT_TRUE(corner.ok);
+    EXPECT_EQ(differences(corner, 680, 400, 16, 180), 0);
+
+    // Ctrl+Home: the top-left corner again and no view line.
+    const auto home = headless_test::read_png(dir.file("shots/home.png"));
+    ASSERT_TRUE(home.ok);
+    EXPECT_EQ(differences(home, 0, 0, 16, 120), 0);
+    EXPECT_LT(trace.rfind("V("), home_key);
 }
 
 }  // namespace
