@@ -15,20 +15,6 @@ bool interface_colours = true;
 
 namespace {
 
-// Light colours of high luminance and near-black dark ones, one hue a role: whichever of the two
-// a pixel takes, it stands out from the picture around it by a contrast ratio of at least 3.4
-// (3.2 for the onion skin, whose checkerboard is seen as an area).
-constexpr RoleColours kRoleColours[kRoleCount] = {
-    {{0, 0, 0}, {0, 0, 0}},          // kNone: never used
-    {{255, 255, 255}, {0, 0, 80}},   // kText: white on dark blue
-    {{128, 255, 128}, {0, 40, 0}},   // kCursor: green
-    {{255, 255, 96}, {40, 32, 0}},   // kBoxSizing: yellow
-    {{96, 255, 255}, {0, 32, 48}},   // kBoxPlaced: cyan
-    {{255, 192, 255}, {48, 0, 48}},  // kCrosshair: pink
-    {{255, 216, 128}, {56, 24, 0}},  // kHitBox: orange
-    {{96, 176, 255}, {0, 0, 0}},     // kOnionSkin: a blue tint
-};
-
 bool f12_down = false;
 
 // Relative luminance of an sRGB colour (WCAG 2).
@@ -53,11 +39,6 @@ void put(ViewPicture& out, std::size_t pixel, Rgb8 c) {
 }
 
 }  // namespace
-
-const RoleColours& role_colours(Role role) {
-    const auto index = static_cast<std::size_t>(role);
-    return kRoleColours[index < static_cast<std::size_t>(kRoleCount) ? index : 0];
-}
 
 void view_key(uint8_t byte) {
     const bool down = byte < 0x80;
@@ -107,7 +88,9 @@ void compose_view_area(const Canvas& screen, const Palette& dac, const RolePlane
     }
     static const std::array<double, kRoleCount> threshold = [] {
         std::array<double, kRoleCount> t{};
-        for (int r = 0; r < kRoleCount; ++r) t[r] = light_up_to(kRoleColours[r]);
+        for (int r = 0; r < kRoleCount; ++r) {
+            t[r] = light_up_to(role_colours(static_cast<Role>(r)));
+        }
         return t;
     }();
 

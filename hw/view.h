@@ -7,26 +7,14 @@
 #include <array>
 #include <cstdint>
 
+#include "hw/role_colours.h"
 #include "hw/roles.h"
 #include "hw/video.h"
 
 namespace hw {
 
-struct Rgb8 {
-    uint8_t r, g, b;
-    bool operator==(const Rgb8&) const = default;
-};
-
 // 320 x 200 RGB, three bytes a pixel, row-major.
 using ViewPicture = std::array<uint8_t, kCanvasBytes * 3>;
-
-// The colours of one role: `light` where the picture around is dark, `dark` where it is light.
-// Text shows `light` characters on `dark` paper.
-struct RoleColours {
-    Rgb8 light;
-    Rgb8 dark;
-};
-const RoleColours& role_colours(Role role);
 
 // On: the interface in its own colours (the start-up state); off: the exact VGA colours.
 extern bool interface_colours;

@@ -160,15 +160,48 @@ TEST(SpriteAnim, HitBoxRangeBackgroundAndScale) {
     ASSERT_EQ(gif.width, 8);
     ASSERT_EQ(gif.height, 6);
     EXPECT_EQ(gif.transparent, (std::vector<int>{-1}));
+    // The box is in the highest entry the frame and the ground leave free, made the editor's
+    // orange; the other entries keep the file's colours.
     auto px = [&](int x, int y) { return gif.images[0][static_cast<size_t>(y * 2 * 8 + x * 2)]; };
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) {
             const bool edge = x == 0 || x == 3 || y == 0 || y == 2;
-            const int want = edge ? 5 : (x < 2 && y < 2 ? 7 + y * 2 + x : 9);
+            const int want = edge ? 255 : (x < 2 && y < 2 ? 7 + y * 2 + x : 9);
             EXPECT_EQ(px(x, y), want) << x << "," << y;
         }
     }
     EXPECT_EQ(gif.images[0][1], gif.images[0][0]) << "each pixel enlarged twice";
+    ASSERT_EQ(gif.palette.size(), 768u);
+    EXPECT_EQ(Bytes(gif.palette.begin() + 765, gif.palette.end()), (Bytes{255, 216, 128}));
+    EXPECT_EQ(gif.palette[3 * 5], (5 * 3 % 64) << 2 | (5 * 3 % 64) >> 4);
+}
+
+TEST(SpriteAnim, HitBoxInTheEntryNearestOrangeWhenTheFramesShowEveryEntry) {
+    // Given one 16 x 16 frame showing every entry (0 as see-through), hit box on its outline,
+    // and a palette whose entry 77 is near orange
+    TempDir dir;
+    Bytes every(256);
+    for (size_t i = 0; i < every.size(); ++i) every[i] = static_cast<uint8_t>(i);
+    write_bytes(dir.file("all.spr"), sprite_file({{{0, 0, 16, 16, 0, 0, 15, 15}, every}}));
+    Bytes palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i % 64);
+    palette[77 * 3] = 63;
+    palette[77 * 3 + 1] = 54;
+    palette[77 * 3 + 2] = 32;
+    write_bytes(dir.file("colours.pal"), palette);
+    const RunResult r =
+        run_tool(dir, "anim all.spr --palette colours.pal --out all.gif --hitbox --background 3");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const DecodedGif gif = decode_gif(dir.file("all.gif"));
+    ASSERT_EQ(gif.images.size(), 1u);
+    ASSERT_EQ(gif.width, 16);
+    // Then the outline is entry 77, and the palette is the file's
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(gif.images[0][static_cast<size_t>(i)], 77) << i;
+        EXPECT_EQ(gif.images[0][static_cast<size_t>(i * 16)], 77) << i;
+    }
+    EXPECT_EQ(gif.images[0][17], 17);
+    EXPECT_EQ(Bytes(gif.palette.begin() + 231, gif.palette.begin() + 234), (Bytes{255, 219, 130}));
 }
 
 TEST(SpriteAnim, ExportsDurationsFollowTheRateWhenGiven) {

@@ -1,11 +1,15 @@
 // tools/sprite_tool/anim_command.cpp -- `anim`: a sprite file to an animated GIF whose frames
 // stand at the anchor as edit mode's preview shows them.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "hw/role_colours.h"
 #include "tools/sprite_tool/args.h"
 #include "tools/sprite_tool/gif_writer.h"
 #include "tools/sprite_tool/palette_input.h"
@@ -34,7 +38,9 @@ constexpr char kHelp[] =
     "                      time, so a rate that does not divide 100 alternates delays (30 fps:\n"
     "                      3, 4, 3, ...) and a whole loop keeps its length\n"
     "  --scale S           whole enlargement, 1 to 16 (default 1)\n"
-    "  --hitbox            draw each frame's hit box in palette entry 5, as the editor does\n"
+    "  --hitbox            draw each frame's hit box in the editor's orange: in a palette\n"
+    "                      entry the frames and the background do not use, set to orange,\n"
+    "                      or, when all 256 are used, in the entry nearest to orange\n"
     "  --frames A-B        only frames A to B, counted from 1 (default: all; \"A\" for one)\n"
     "  --background INDEX  fill the canvas with this palette entry instead of leaving it\n"
     "                      transparent\n"
@@ -43,7 +49,6 @@ constexpr char kHelp[] =
     "A frame without an image shows as an empty canvas (with its hit box, given --hitbox).\n";
 
 constexpr int kDefaultFps = 10;
-constexpr uint8_t kHitBoxColor = 5;  // the palette entry edit mode draws the hit box with
 constexpr int64_t kMaxCanvasPixels = int64_t{1} << 24;
 
 struct Bounds {
@@ -103,7 +108,43 @@ Range parse_range(const std::optional<std::string>& text, size_t count) {
     return range;
 }
 
-GifAnimation animate(const Sprite& sprite, Range range, bool hitbox, int scale,
+// The entry the hit box is drawn in, with `palette` (768 bytes of 8-bit colour) given the
+// interface's orange there: the highest entry that no frame pixel and not the ground shows, or,
+// when every entry is shown, the one nearest to orange (the palette left as it is).
+uint8_t hit_box_entry(const Sprite& sprite, Range range, std::optional<uint8_t> background,
+                      std::vector<uint8_t>& palette) {
+    std::array<bool, 256> shown{};
+    shown[background.value_or(0)] = true;
+    for (size_t i = range.first; i <= range.last; ++i) {
+        for (const uint8_t p : sprite.frames[i].pixels) shown[p] = true;
+    }
+    const hw::Rgb8 orange = hw::role_colours(hw::Role::kHitBox).light;
+    for (int entry = 255; entry >= 1; --entry) {
+        if (shown[static_cast<size_t>(entry)]) continue;
+        const auto at = static_cast<size_t>(entry) * 3;
+        palette[at] = orange.r;
+        palette[at + 1] = orange.g;
+        palette[at + 2] = orange.b;
+        return static_cast<uint8_t>(entry);
+    }
+    // Entry 0 is never the box when it is the see-through one.
+    int nearest = background ? 0 : 1;
+    long best = std::numeric_limits<long>::max();
+    for (int entry = nearest; entry < 256; ++entry) {
+        const auto at = static_cast<size_t>(entry) * 3;
+        const long dr = long{palette[at]} - orange.r;
+        const long dg = long{palette[at + 1]} - orange.g;
+        const long db = long{palette[at + 2]} - orange.b;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (distance < best) {
+            best = distance;
+            nearest = entry;
+        }
+    }
+    return static_cast<uint8_t>(nearest);
+}
+
+GifAnimation animate(const Sprite& sprite, Range range, std::optional<uint8_t> hitbox, int scale,
                      std::optional<uint8_t> background) {
     Bounds bounds;
     for (size_t i = range.first; i <= range.last; ++i) {
@@ -153,7 +194,7 @@ GifAnimation animate(const Sprite& sprite, Range range, bool hitbox, int scale,
         if (hitbox) {
             trace_hit_box(r, [&](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
                 for (int64_t y = y1; y <= y2; ++y) {
-                    for (int64_t x = x1; x <= x2; ++x) put(x, y, kHitBoxColor);
+                    for (int64_t x = x1; x <= x2; ++x) put(x, y, *hitbox);
                 }
             });
         }
@@ -186,8 +227,11 @@ int run_anim(const std::vector<std::string>& args) {
     const Sprite sprite = read_sprite_file(parsed.positional[0]);
     if (sprite.frames.empty()) fail(parsed.positional[0] + " holds no frames");
     const Range range = parse_range(option(parsed, "frames"), sprite.frames.size());
-    GifAnimation anim = animate(sprite, range, has_flag(parsed, "hitbox"), scale, background);
-    anim.palette = read_palette_for_sheet(*palette_path);
+    std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
+    std::optional<uint8_t> hitbox;
+    if (has_flag(parsed, "hitbox")) hitbox = hit_box_entry(sprite, range, background, palette);
+    GifAnimation anim = animate(sprite, range, hitbox, scale, background);
+    anim.palette = std::move(palette);
     anim.delays_cs = frame_durations(static_cast<int>(anim.images.size()), fps, 100);
     const std::vector<uint8_t> gif = encode_gif_animation(anim);
     if (gif.empty()) fail("cannot encode the animation as GIF");
