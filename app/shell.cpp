@@ -21,6 +21,7 @@
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/pointer.h"
 #include "hw/sound.h"
 #include "hw/text.h"
 #include "hw/video.h"
@@ -45,6 +46,7 @@ void reset_program_state() {
     hw::reset_keyboard();
     hw::reset_sound();
     hw::reset_file_queue();
+    hw::reset_pointer();
     hw::reset_clock();
     hw::reset_video();
     hw::reset_text();

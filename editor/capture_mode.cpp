@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "editor/capture_command.h"
+#include "editor/capture_pointer.h"
 #include "editor/file_commands.h"
 #include "editor/frame_commands.h"
 #include "editor/help.h"
@@ -212,6 +213,7 @@ int capture_tick() {
         if (ctrl_held()) view_home();
     }
 
+    capture_pointer();
     run_state_machine();
     if (capture_state == kAiming) {
         move_cursor_and_box();
@@ -236,6 +238,7 @@ void reset_capture_mode() {
     box_x2 = 161;
     box_y2 = 134;
     capture_state = kAiming;
+    reset_capture_pointer();
     cursor_speed = 3;
     fine_step = 0;
 }

@@ -6,6 +6,7 @@
 
 #include "editor/capture_mode.h"
 #include "editor/frame_commands.h"
+#include "editor/edit_pointer.h"
 #include "editor/help.h"
 #include "editor/move.h"
 #include "editor/preview.h"
@@ -220,6 +221,7 @@ namespace {
 
 int play_tick() {
     drop_other_presses();
+    end_edit_pointer();
     const bool stop = take_press(hw::scan::kSpace);
     if (take_press(hw::scan::kEsc) || stop) {
         stop_preview();
@@ -288,6 +290,7 @@ int edit_tick() {
 
     move_anchor();
     if (current_has_image()) move_frame_fields(current_record());
+    edit_pointer();
 
     editor::add_frame();
     editor::page_frames();
@@ -304,6 +307,8 @@ int edit_tick() {
 void enter_edit_mode() {
     // An O pressed in capture mode, where nothing reads it, is not an onion-skin switch here.
     key_pressed[hw::scan::kO] = 0;
+    // Nor is a drag or click begun there one of this mode's.
+    end_edit_pointer();
 }
 
 void reset_edit_mode() {
@@ -312,6 +317,7 @@ void reset_edit_mode() {
     show_info = 1;
     bg_color = 8;
     blink_phase = 1;
+    end_edit_pointer();
     reset_preview();
 }
 

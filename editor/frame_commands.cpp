@@ -4,6 +4,7 @@
 
 #include "editor/prompts.h"
 #include "hw/keyboard.h"
+#include "hw/pointer.h"
 #include "hw/text.h"
 #include "sprite/frame_operations.h"
 #include "sprite/frame_table.h"
@@ -65,6 +66,9 @@ void page_frames() {
         sprite::page_down();
         key_pressed[scan::kPgDn] = 0;
     }
+    // Each step of the wheel away from the user is a PgUp, towards the user a PgDn.
+    for (; hw::wheel_steps > 0; --hw::wheel_steps) sprite::page_up();
+    for (; hw::wheel_steps < 0; ++hw::wheel_steps) sprite::page_down();
 }
 
 void new_sprite() {

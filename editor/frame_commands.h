@@ -5,7 +5,7 @@
 namespace editor {
 
 void add_frame();     // A held
-void page_frames();   // PgUp / PgDn pressed
+void page_frames();   // PgUp / PgDn pressed, or the wheel turned
 void new_sprite();    // called by the tick while Alt and N are held
 void delete_frame();  // Delete pressed
 void insert_frame();  // Insert pressed

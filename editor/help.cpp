@@ -7,6 +7,7 @@
 #include "editor/prompts.h"
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
+#include "hw/pointer.h"
 #include "hw/text.h"
 #include "hw/video.h"
 
@@ -92,18 +93,23 @@ void show_help() {
     // The picture on display, texts included, waits in the work canvas.
     if (gfx::work_canvas) gfx::copy_canvas(*gfx::work_canvas, hw::screen);
     key_pressed[hw::scan::kEsc] = 0;
+    // A click turns the page as ENTER does.
+    const hw::PointerLatchesCleared pointer;
     int page = 1;
     for (;;) {
         draw_help_page(page);
         // The keyboard handler sets these while the loop runs: read them on every pass.
-        while (key_pressed[hw::scan::kEsc] == 0 && key_pressed[hw::scan::kEnter] == 0) {
+        bool clicked = false;
+        while (key_pressed[hw::scan::kEsc] == 0 && key_pressed[hw::scan::kEnter] == 0 &&
+               !clicked) {
             hw::wait_key_event();
+            clicked = hw::take_left_click();
         }
-        if (key_pressed[hw::scan::kEsc] != 0) {
+        if (!clicked && key_pressed[hw::scan::kEsc] != 0) {
             key_pressed[hw::scan::kEsc] = 0;
             break;
         }
-        key_pressed[hw::scan::kEnter] = 0;
+        if (!clicked) key_pressed[hw::scan::kEnter] = 0;
         if (page >= kLastPage) break;
         ++page;
     }

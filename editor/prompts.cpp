@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hw/keyboard.h"
+#include "hw/pointer.h"
 #include "hw/sound.h"
 #include "hw/text.h"
 #include "sprite/frame_table.h"
@@ -52,6 +53,8 @@ void drop_play_presses() {
 }
 
 bool confirm(bool clear_first, int extra_latch) {
+    // Only Y and N answer: the mouse does not.
+    const hw::PointerLatchesCleared pointer;
     if (clear_first) {
         key_pressed[hw::scan::kY] = 0;
         key_pressed[hw::scan::kN] = 0;
@@ -80,6 +83,7 @@ bool confirm(bool clear_first, int extra_latch) {
 int16_t read_file_name(char (&buffer)[kNameBytes]) {
     // A "0" in the first byte marks that nothing has been typed yet; ENTER refuses it.
     buffer[0] = '0';
+    const hw::PointerLatchesCleared pointer;
     hw::move_text_cursor(kArrowColumn, kPromptRow);
     hw::print_text(" -> ");
     hw::restore_keyboard();
@@ -124,9 +128,15 @@ int16_t read_file_name(char (&buffer)[kNameBytes]) {
 }
 
 void wait_any_key() {
+    // A click ends the wait as ENTER would; the click that led here does not.
+    const hw::PointerLatchesCleared pointer;
     hw::restore_keyboard();
-    wait_typed_key();
-    hw::read_typed_key();
+    bool clicked = false;
+    while (hw::peek_typed_key() == 0 && !clicked) {
+        hw::wait_key_event();
+        clicked = hw::take_left_click();
+    }
+    if (!clicked) hw::read_typed_key();
     hw::install_keyboard();
 }
 

@@ -8,6 +8,7 @@
 #include "files/pcx.h"
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
+#include "hw/pointer.h"
 #include "hw/sound.h"
 #include "hw/video.h"
 #include "hw/written_rows.h"
@@ -62,9 +63,10 @@ void run_intro() {
     }
     int right = kFirstCaption;
     for (;;) {
-        // Keys are looked at only here, between cycles.
-        if (hw::peek_typed_key() != 0) {
-            hw::read_typed_key();  // taken, so it never reaches the editor
+        // Keys and clicks are looked at only here, between cycles.
+        const bool clicked = hw::take_left_click();
+        if (clicked || hw::peek_typed_key() != 0) {
+            if (!clicked) hw::read_typed_key();  // taken, so it never reaches the editor
             draw_slot(kFinalSlot, kLeftX, kLeftY, *gfx::background_canvas);
             return;
         }

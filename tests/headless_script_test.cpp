@@ -10,6 +10,7 @@
 #include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/pointer.h"
 #include "hw/video.h"
 #include "platform/headless/headless.h"
 #include "tests/headless_test_support.h"
@@ -172,6 +173,17 @@ TEST(HeadlessScript, ABadLineIsNamedByItsNumber) {
         "shot",
         "shot a b",
         "F10",
+        "mouse 10",
+        "mouse 320 0",
+        "mouse 0 200",
+        "mouse -1 5",
+        "mouse 1 2 3",
+        "press middle",
+        "release left right",
+        "wheel",
+        "wheel 1001",
+        "wheel 2.5",
+        "wheel --1",
     };
     for (const char* line : bad_lines) {
         SCOPED_TRACE(line);
@@ -226,6 +238,40 @@ TEST_F(HeadlessRun, KeysReachTheTypedKeyQueueWithTheirCharacter) {
     EXPECT_EQ(hw::read_typed_key(), 0x0231);  // 1
     EXPECT_EQ(hw::read_typed_key(), 0x1C0D);  // Enter
     EXPECT_EQ(hw::read_typed_key(), 0);
+}
+
+TEST_F(HeadlessRun, PointerEventsReachThePointerInOrderAndAreTraced) {
+    hw::reset_pointer();
+    // A whole click and a drag between two idle points: each press and release keeps its place.
+    begin(
+        "mouse 319 199\npress\nmouse 0 0\nRELEASE LEFT\nwait 10\nmouse 40 30\npress right\n"
+        "wait 10\nmouse 41 31\nwheel -3\nwheel +5\n");
+    hw::platform_idle(5'000);
+    const hw::ButtonState& left = hw::button(hw::Button::kLeft);
+    EXPECT_EQ(left.held, 0);
+    EXPECT_EQ(left.pressed, 1);
+    EXPECT_EQ(left.released, 1);
+    EXPECT_EQ(left.press_x, 319);
+    EXPECT_EQ(left.press_y, 199);
+    EXPECT_EQ(left.release_x, 0);
+    EXPECT_EQ(left.release_y, 0);
+    hw::platform_idle(hw::kNoWake);
+    const hw::ButtonState& right = hw::button(hw::Button::kRight);
+    EXPECT_EQ(right.held, 1);
+    EXPECT_EQ(right.press_x, 40);
+    EXPECT_EQ(right.press_y, 30);
+    hw::platform_idle(hw::kNoWake);
+    EXPECT_EQ(hw::pointer_x, 41);
+    EXPECT_EQ(hw::pointer_y, 31);
+    EXPECT_EQ(hw::wheel_steps, 2);
+    EXPECT_EQ(headless::trace_text(),
+              "0.000 mouse 319 199\n0.000 button down left\n0.000 mouse 0 0\n"
+              "0.000 button up left\n10.000 mouse 40 30\n10.000 button down right\n"
+              "20.000 mouse 41 31\n20.000 wheel -3\n20.000 wheel 5\n");
+    // A question that starts now is answered by nothing done before it.
+    hw::clear_pointer_latches();
+    EXPECT_EQ(left.pressed + left.released + right.pressed + hw::wheel_steps, 0);
+    EXPECT_EQ(right.held, 1);
 }
 
 TEST_F(HeadlessRun, KeysReachTheKeyArraysWhileTheHandlerIsInstalled) {

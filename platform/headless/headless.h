@@ -11,10 +11,12 @@ namespace headless {
 
 // One thing the script makes happen at a virtual time.
 struct ScriptAction {
-    enum Kind { kKey, kShot, kDrop } kind = kKey;
+    enum Kind { kKey, kShot, kDrop, kMouse, kButton, kWheel } kind = kKey;
     uint64_t at_us = 0;
-    uint8_t byte = 0;  // kKey: make code, or break code (bit 7 set)
+    uint8_t byte = 0;  // kKey: make code, or break code (bit 7 set); kButton: 0 left, 1 right
     std::string name;  // kShot: file name without .png; kDrop: the dropped file's path
+    int x = 0;         // kMouse: the screen pixel; kButton: 1 down, 0 up; kWheel: the steps
+    int y = 0;
 };
 
 struct Script {

@@ -10,6 +10,7 @@
 #include "hw/key_names.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/pointer.h"
 #include "hw/video.h"
 #include "hw/view.h"
 #include "platform/headless/headless.h"
@@ -53,6 +54,24 @@ void deliver(const ScriptAction& action) {
             // A run whose pictures are missing has failed; end it now, shutdown included.
             stop(1, true);
         }
+        return;
+    }
+    if (action.kind == ScriptAction::kMouse) {
+        write_trace_line("mouse " + std::to_string(action.x) + " " + std::to_string(action.y));
+        hw::deliver_pointer_move(action.x, action.y);
+        return;
+    }
+    if (action.kind == ScriptAction::kButton) {
+        const bool left = action.byte == 0;
+        const bool down = action.x != 0;
+        write_trace_line(std::string("button ") + (down ? "down " : "up ") +
+                         (left ? "left" : "right"));
+        hw::deliver_button(left ? hw::Button::kLeft : hw::Button::kRight, down);
+        return;
+    }
+    if (action.kind == ScriptAction::kWheel) {
+        write_trace_line("wheel " + std::to_string(action.x));
+        hw::deliver_wheel(action.x);
         return;
     }
     const uint8_t code = action.byte & 0x7F;

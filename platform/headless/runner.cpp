@@ -21,7 +21,8 @@ constexpr const char* kUsage =
     "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] [--view DIR] SCRIPT [FILE...]\n";
 constexpr const char* kHelp =
     "usage: fernleaf-spriter-headless [--trace FILE] [--shots DIR] [--view DIR] SCRIPT [FILE...]\n"
-    "Runs the editor with no window and no sound on a virtual clock, its keys from SCRIPT.\n"
+    "Runs the editor with no window and no sound on a virtual clock, its keys and mouse from\n"
+    "SCRIPT.\n"
     "Each FILE (a picture, a sprite file or a palette file) opens after the intro, in order.\n"
     "\n"
     "  --trace FILE  write what the program did, one event a line, to FILE\n"

@@ -1,5 +1,5 @@
-// platform/headless/script.cpp -- reads a key script: one command a line, turned into key
-// bytes and shots at virtual times.
+// platform/headless/script.cpp -- reads a script: one command a line, turned into key bytes,
+// pointer events, drops and shots at virtual times.
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "hw/key_names.h"
 #include "hw/keyboard.h"
+#include "hw/pixels.h"
 #include "platform/headless/headless.h"
 
 namespace headless {
@@ -27,6 +28,9 @@ std::string lower(std::string_view text) {
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// The most wheel steps one line may turn, either way.
+constexpr uint64_t kMostWheelSteps = 1000;
 
 // A whole number of decimal digits, at most `max`.
 bool parse_number(std::string_view text, uint64_t max, uint64_t& value) {
@@ -217,6 +221,50 @@ bool parse_line(std::string_view line, Builder& build, std::string& error) {
         build.key(code);
         if (!build.wait(us, error)) return false;
         build.key(static_cast<uint8_t>(code | 0x80));
+        return true;
+    }
+    if (command == "mouse") {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        if (!want_args(2, 2)) return false;
+        if (!parse_number(words[0], hw::kLastColumn, x) ||
+            !parse_number(words[1], hw::kLastRow, y)) {
+            error = "bad position \"" + std::string(words[0]) + " " + std::string(words[1]) +
+                    "\" (x 0 to 319, y 0 to 199)";
+            return false;
+        }
+        ScriptAction action{ScriptAction::kMouse, build.now_us, 0, {}};
+        action.x = static_cast<int>(x);
+        action.y = static_cast<int>(y);
+        build.script.actions.push_back(action);
+        return true;
+    }
+    if (command == "press" || command == "release") {
+        if (!want_args(0, 1)) return false;
+        const std::string which = words.empty() ? std::string("left") : lower(words[0]);
+        if (which != "left" && which != "right") {
+            error = "unknown button \"" + std::string(words[0]) + "\" (left or right)";
+            return false;
+        }
+        ScriptAction action{
+            ScriptAction::kButton, build.now_us, static_cast<uint8_t>(which == "left" ? 0 : 1), {}};
+        action.x = command == "press" ? 1 : 0;
+        build.script.actions.push_back(action);
+        return true;
+    }
+    if (command == "wheel") {
+        if (!want_args(1, 1)) return false;
+        std::string_view digits = words[0];
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        uint64_t steps = 0;
+        if (!parse_number(digits, kMostWheelSteps, steps)) {
+            error = "bad wheel steps \"" + std::string(words[0]) + "\" (-1000 to 1000)";
+            return false;
+        }
+        ScriptAction action{ScriptAction::kWheel, build.now_us, 0, {}};
+        action.x = negative ? -static_cast<int>(steps) : static_cast<int>(steps);
+        build.script.actions.push_back(action);
         return true;
     }
     if (command == "shot") {

@@ -25,6 +25,7 @@
 #include "hw/video.h"
 #include "hw/view.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pointer.h"
 #include "platform/sdl/sdl_x11_quiet.h"
 #include "platform/sdl/sdl_x11_watch.h"
 #include "platform/stop_signals.h"
@@ -199,6 +200,7 @@ void take_events() {
     key_bytes.clear();
     translate_key_events(pending_events, key_bytes);
     for (const KeyByte& key : key_bytes) hw::deliver_key(key.byte, key.ascii);
+    deliver_pointer_events(pending_events, window_picture_rect());
 }
 
 void pump_events() {

@@ -6,6 +6,7 @@
 #include <string>
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace sdl {
 
@@ -15,6 +16,8 @@ bool open_display(std::string& error);
 void close_display();
 // The open window, or null.
 SDL_Window* display_window();
+// Where the picture lies in the window, in window points (what mouse events give).
+SDL_Rect window_picture_rect();
 // Shows display memory through the DAC when either (or the video mode) changed since the last
 // refresh or the window asked for a redraw; at most 70 times a second, as mode 0x13 refreshes.
 // Returns when a change held back by that limit may be shown, or hw::kNoWake.

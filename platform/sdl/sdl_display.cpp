@@ -454,6 +454,13 @@ void close_display() {
     next_colours = {};
 }
 
+SDL_Rect window_picture_rect() {
+    int width = 0;
+    int height = 0;
+    if (window != nullptr) SDL_GetWindowSize(window, &width, &height);
+    return picture_rect(width, height);
+}
+
 SDL_Window* display_window() {
     return window;
 }
@@ -576,8 +583,6 @@ void toggle_fullscreen() {
     if (window == nullptr) return;
     const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // The keyboard-only editor has no use for the mouse pointer over a full screen.
-    SDL_ShowCursor(fullscreen ? SDL_ENABLE : SDL_DISABLE);
     request_redraw();
 }
 

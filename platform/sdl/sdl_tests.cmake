@@ -1,6 +1,6 @@
 # platform/sdl/sdl_tests.cmake -- the SDL backend's tests: key translation, picture scaling, the
-# window's drawing, and the window executable's command line and drops on SDL's dummy video
-# driver. None needs a display, so CI runs them wherever the window executable builds.
+# window's drawing and mouse, and the window executable's command line and drops on SDL's dummy
+# video driver. None needs a display, so CI runs them wherever the window executable builds.
 if(FERNLEAF_TESTS AND GTest_FOUND)
   add_executable(sdl_keys_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_keys_test.cpp
     ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/hw/key_names.cpp)
@@ -43,4 +43,9 @@ if(FERNLEAF_TESTS AND GTest_FOUND)
     GTest::gtest_main)
   gtest_discover_tests(sdl_display_test DISCOVERY_TIMEOUT 60 PROPERTIES
     ENVIRONMENT FERNLEAF_CHECK_ROWS=1)
+  add_executable(sdl_pointer_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_pointer_test.cpp)
+  target_include_directories(sdl_pointer_test PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(sdl_pointer_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
+    GTest::gtest_main)
+  gtest_discover_tests(sdl_pointer_test DISCOVERY_TIMEOUT 60)
 endif()

@@ -1,6 +1,6 @@
 // platform/web/web_backend.cpp -- the web backend's life and idle hook: the page's monotonic
-// clock, key events at idle points, and waiting by handing the processor back to the browser
-// (ASYNCIFY unwinds the program's stack into a promise that a timer or a key event settles).
+// clock, key and pointer events at idle points, and waiting by handing the processor back to the
+// browser (ASYNCIFY unwinds the program's stack into a promise that a timer or an event settles).
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -13,6 +13,7 @@
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/pointer.h"
 #include "hw/video.h"
 #include "hw/view.h"
 #include "platform/web/web_keys.h"
@@ -25,6 +26,11 @@ EM_JS(double, web_clock_ms, (), { return performance.now(); });
 // there is none, else 1 | 2 for a key going down | 4 with Ctrl held.
 EM_JS(int, web_take_key, (char* code, int code_size, char* key, int key_size),
       { return Module.fernleafPage.takeKey(code, code_size, key, key_size); });
+
+// Takes the oldest pointer event the page queued: 0 when there is none, else 1 a move, 2 a button
+// down, 3 a button up, 4 the wheel; values[0..1] the screen pixel, values[2] the button (0 left,
+// 1 right) or the wheel's steps.
+EM_JS(int, web_take_pointer, (int* values), { return Module.fernleafPage.takePointer(values); });
 
 // Takes the oldest file the page put into the editor's folder (opened or dropped on the canvas):
 // its name into the buffer; returns 0 when there is none.
@@ -68,6 +74,18 @@ void deliver_keys() {
     }
 }
 
+void deliver_pointer() {
+    int values[3] = {0, 0, 0};
+    for (;;) {
+        const int kind = web_take_pointer(values);
+        if (kind == 0) return;
+        hw::deliver_pointer_move(values[0], values[1]);
+        const hw::Button which = values[2] == 0 ? hw::Button::kLeft : hw::Button::kRight;
+        if (kind == 2 || kind == 3) hw::deliver_button(which, kind == 2);
+        if (kind == 4) hw::deliver_wheel(values[2]);
+    }
+}
+
 // Files the page put into the folder open as a file dropped on the window does.
 void deliver_drops() {
     char name[256];
@@ -78,6 +96,7 @@ void deliver_drops() {
 
 void deliver_events() {
     deliver_keys();
+    deliver_pointer();
     deliver_drops();
 }
 

@@ -1,5 +1,5 @@
 // platform/web/web_page.js -- the page's half of the web backend, put before the compiled
-// program: the canvas, key events, the tone, the editor's folder kept in IndexedDB, the file
+// program: the canvas, key and pointer events, the tone, the editor's folder kept in IndexedDB, the file
 // list with its downloads, and files opened or dropped on the page.
 'use strict';
 
@@ -82,7 +82,119 @@ Module.fernleafPage = (() => {
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
   canvas.addEventListener('blur', releaseHeld);
-  canvas.addEventListener('pointerdown', () => canvas.focus());
+
+  // --- Pointer (mouse, pen or finger) --------------------------------------------------------
+  // Pointer events not yet taken by the program, oldest first: {kind, x, y, value}; kind 1 move,
+  // 2 button down, 3 button up (value 0 left, 1 right), 4 wheel (value the steps, + away).
+  const pointerEvents = [];
+  const buttonsDown = new Set();
+  let lastX = -1;
+  let lastY = -1;
+  let wheelRest = 0;
+
+  // The screen pixel under a point of the page, through the canvas's border and padding and, when
+  // it letterboxes its picture (object-fit: contain, as in fullscreen), the bars beside it.
+  function screenPoint(event) {
+    const box = canvas.getBoundingClientRect();
+    const style = getComputedStyle(canvas);
+    const padLeft = parseFloat(style.paddingLeft) || 0;
+    const padTop = parseFloat(style.paddingTop) || 0;
+    let left = box.left + canvas.clientLeft + padLeft;
+    let top = box.top + canvas.clientTop + padTop;
+    let width = canvas.clientWidth - padLeft - (parseFloat(style.paddingRight) || 0);
+    let height = canvas.clientHeight - padTop - (parseFloat(style.paddingBottom) || 0);
+    if (style.objectFit === 'contain' && width > 0 && height > 0) {
+      const ratio = canvas.width / canvas.height;
+      if (width / height > ratio) {
+        left += (width - height * ratio) / 2;
+        width = height * ratio;
+      } else {
+        top += (height - width / ratio) / 2;
+        height = width / ratio;
+      }
+    }
+    if (width <= 0 || height <= 0) return {x: 0, y: 0, inside: false};
+    const x = Math.floor((event.clientX - left) * 320 / width);
+    const y = Math.floor((event.clientY - top) * 200 / height);
+    const cx = Math.min(319, Math.max(0, x));
+    const cy = Math.min(199, Math.max(0, y));
+    return {x: cx, y: cy, inside: cx === x && cy === y};
+  }
+
+  function queuePointer(kind, x, y, value) {
+    pointerEvents.push({kind, x, y, value});
+    wake();
+  }
+
+  function movePointer(point) {
+    if (point.x === lastX && point.y === lastY) return;
+    lastX = point.x;
+    lastY = point.y;
+    queuePointer(1, point.x, point.y, 0);
+  }
+
+  // Left is the main button (a finger or a pen's tip too), right the secondary one.
+  function buttonOf(event) {
+    return event.button === 0 ? 0 : event.button === 2 ? 1 : -1;
+  }
+
+  canvas.addEventListener('pointerdown', (event) => {
+    canvas.focus();
+    if (!running) return;
+    const which = buttonOf(event);
+    const point = screenPoint(event);
+    if (which < 0 || !point.inside) return;
+    event.preventDefault();
+    // The drag goes on when the pointer leaves the canvas, as it does in the window.
+    if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+    startAudio();
+    movePointer(point);
+    buttonsDown.add(which);
+    queuePointer(2, point.x, point.y, which);
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    if (running) movePointer(screenPoint(event));
+  });
+  function pointerUp(event) {
+    const which = buttonOf(event);
+    if (!running || !buttonsDown.has(which)) return;
+    const point = screenPoint(event);
+    movePointer(point);
+    buttonsDown.delete(which);
+    queuePointer(3, point.x, point.y, which);
+  }
+  canvas.addEventListener('pointerup', pointerUp);
+  // A touch the browser takes back (to scroll, say) ends as a release of the main button.
+  canvas.addEventListener('pointercancel', (event) => {
+    if (running && buttonsDown.has(0)) {
+      buttonsDown.delete(0);
+      queuePointer(3, lastX, lastY, 0);
+    }
+    event.preventDefault();
+  });
+  // The right button is the editor's, not a menu's.
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // One step a notch: 100 pixels, 3 lines or a page of scrolling, as browsers count a notch.
+  canvas.addEventListener('wheel', (event) => {
+    if (!running) return;
+    event.preventDefault();
+    const perStep = event.deltaMode === 0 ? 100 : event.deltaMode === 1 ? 3 : 1;
+    wheelRest -= event.deltaY;
+    const steps = Math.trunc(wheelRest / perStep);
+    if (steps === 0) return;
+    wheelRest -= steps * perStep;
+    movePointer(screenPoint(event));
+    queuePointer(4, lastX, lastY, steps);
+  }, {passive: false});
+
+  function takePointer(valuesPtr) {
+    const event = pointerEvents.shift();
+    if (event === undefined) return 0;
+    HEAP32[valuesPtr >> 2] = event.x;
+    HEAP32[(valuesPtr >> 2) + 1] = event.y;
+    HEAP32[(valuesPtr >> 2) + 2] = event.value;
+    return event.kind;
+  }
 
   function takeKey(codePtr, codeSize, keyPtr, keySize) {
     const event = keys.shift();
@@ -104,7 +216,9 @@ Module.fernleafPage = (() => {
   };
 
   function wait(ms) {
-    if (keys.length > 0 || pendingDrops.length > 0) return Promise.resolve();
+    if (keys.length > 0 || pendingDrops.length > 0 || pointerEvents.length > 0) {
+      return Promise.resolve();
+    }
     if (ms <= 0) {
       return new Promise((resolve) => {
         yieldResolve = resolve;
@@ -419,7 +533,7 @@ Module.fernleafPage = (() => {
   Module.onAbort = (what) => say('The editor stopped: ' + what);
 
   return {
-    takeKey, takeDrop, wait, putFrame, setTone, opened, ended, stdout, persist, decodePicture,
+    takeKey, takePointer, takeDrop, wait, putFrame, setTone, opened, ended, stdout, persist, decodePicture,
     pictureField, pictureCopy,
   };
 })();

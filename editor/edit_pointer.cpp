@@ -1,0 +1,172 @@
+// editor/edit_pointer.cpp -- drags in edit mode. A left drag that starts on a hit-box corner
+// (within two pixels) moves that corner, one that starts elsewhere on the frame's image moves its
+// offset; a held 1, 2, 3 or 4 chooses instead, as it does for the arrows, wherever the drag starts.
+// A right drag moves the anchor. Each moves its fields by exactly as many pixels as the pointer.
+#include "editor/edit_pointer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "editor/edit_mode.h"
+#include "hw/keyboard.h"
+#include "hw/pointer.h"
+#include "sprite/frame_table.h"
+
+namespace editor {
+
+namespace {
+
+// What a left drag moves. The corners are named by the fields they change.
+enum class Target { kNothing, kOffset, kHitBox, kCorner1, kCorner2, kCorner21, kCorner12 };
+
+constexpr int kCornerReach = 2;  // pixels either way from a corner that still take it
+
+struct Drag {
+    bool active = false;
+    Target target = Target::kNothing;
+    int16_t last_x = 0;
+    int16_t last_y = 0;
+};
+
+Drag left_drag;
+Drag right_drag;
+
+sprite::FrameRecord* current_record() {
+    const int slot = sprite::current_frame;
+    if (slot < 0 || slot >= sprite::kSlotCount || !sprite::has_image(slot)) return nullptr;
+    return &sprite::frame_records[static_cast<std::size_t>(slot)];
+}
+
+// The digit held, in the order the keys' routines test them; kNothing for none.
+Target held_digit() {
+    if (hw::key_held[hw::scan::k1] != 0) return Target::kOffset;
+    if (hw::key_held[hw::scan::k2] != 0) return Target::kHitBox;
+    if (hw::key_held[hw::scan::k3] != 0) return Target::kCorner1;
+    if (hw::key_held[hw::scan::k4] != 0) return Target::kCorner2;
+    return Target::kNothing;
+}
+
+// What a drag starting at screen pixel (x, y) moves with no digit held: the nearest hit-box
+// corner in reach, else the image under it, else nothing.
+Target target_at(int16_t x, int16_t y) {
+    const sprite::FrameRecord* r = current_record();
+    if (r == nullptr) return Target::kNothing;
+    const int left = anchor_x + r->rx;
+    const int top = anchor_y + r->ry;
+    struct Corner {
+        Target target;
+        int x, y;
+    };
+    const Corner corners[] = {
+        {Target::kCorner1, left + r->hx1, top + r->hy1},
+        {Target::kCorner2, left + r->hx2, top + r->hy2},
+        {Target::kCorner21, left + r->hx2, top + r->hy1},
+        {Target::kCorner12, left + r->hx1, top + r->hy2},
+    };
+    Target nearest = Target::kNothing;
+    int nearest_reach = kCornerReach + 1;
+    for (const Corner& c : corners) {
+        const int reach = std::max(std::abs(x - c.x), std::abs(y - c.y));
+        if (reach < nearest_reach) {
+            nearest = c.target;
+            nearest_reach = reach;
+        }
+    }
+    if (nearest != Target::kNothing) return nearest;
+    const bool on_image = x >= left && x < left + r->width && y >= top && y < top + r->height;
+    return on_image ? Target::kOffset : Target::kNothing;
+}
+
+void add(int16_t& field, int step) {
+    // Fields are 16-bit two's complement, as the arrows leave them.
+    field = static_cast<int16_t>(field + step);
+}
+
+void move_target(Target target, int dx, int dy) {
+    sprite::FrameRecord* r = current_record();
+    if (r == nullptr) return;
+    switch (target) {
+        case Target::kOffset:
+            add(r->rx, dx);
+            add(r->ry, dy);
+            break;
+        case Target::kHitBox:
+            add(r->hx1, dx);
+            add(r->hx2, dx);
+            add(r->hy1, dy);
+            add(r->hy2, dy);
+            break;
+        case Target::kCorner1:
+            add(r->hx1, dx);
+            add(r->hy1, dy);
+            break;
+        case Target::kCorner2:
+            add(r->hx2, dx);
+            add(r->hy2, dy);
+            break;
+        case Target::kCorner21:
+            add(r->hx2, dx);
+            add(r->hy1, dy);
+            break;
+        case Target::kCorner12:
+            add(r->hx1, dx);
+            add(r->hy2, dy);
+            break;
+        case Target::kNothing:
+            break;
+    }
+}
+
+// Follows one button: a press starts its drag, every tick moves by what the pointer moved, the
+// release (where it happened) ends it. Returns the pointer's move this tick in `dx`, `dy`.
+bool follow(hw::ButtonState& button, Drag& drag, bool left, int& dx, int& dy) {
+    dx = 0;
+    dy = 0;
+    // A release latched while the button is down again came before the latest press.
+    if (button.held != 0 && button.pressed != 0) button.released = 0;
+    if (button.pressed != 0) {
+        button.pressed = 0;
+        drag.active = true;
+        drag.last_x = button.press_x;
+        drag.last_y = button.press_y;
+        if (left) {
+            const Target digit = held_digit();
+            drag.target = digit != Target::kNothing ? digit : target_at(drag.last_x, drag.last_y);
+        }
+    }
+    const bool released = button.released != 0;
+    button.released = 0;
+    if (!drag.active) return false;
+    const int16_t x = released ? button.release_x : hw::pointer_x;
+    const int16_t y = released ? button.release_y : hw::pointer_y;
+    dx = x - drag.last_x;
+    dy = y - drag.last_y;
+    drag.last_x = x;
+    drag.last_y = y;
+    if (button.held == 0) drag.active = false;
+    return true;
+}
+
+}  // namespace
+
+void edit_pointer() {
+    int dx = 0;
+    int dy = 0;
+    if (follow(hw::button(hw::Button::kLeft), left_drag, true, dx, dy)) {
+        const Target digit = held_digit();
+        move_target(digit != Target::kNothing ? digit : left_drag.target, dx, dy);
+    }
+    if (follow(hw::button(hw::Button::kRight), right_drag, false, dx, dy)) {
+        add(anchor_x, dx);
+        add(anchor_y, dy);
+    }
+}
+
+void end_edit_pointer() {
+    left_drag = Drag{};
+    right_drag = Drag{};
+    hw::clear_pointer_latches();
+}
+
+}  // namespace editor
