@@ -100,8 +100,7 @@ void show_help() {
         draw_help_page(page);
         // The keyboard handler sets these while the loop runs: read them on every pass.
         bool clicked = false;
-        while (key_pressed[hw::scan::kEsc] == 0 && key_pressed[hw::scan::kEnter] == 0 &&
-               !clicked) {
+        while (key_pressed[hw::scan::kEsc] == 0 && key_pressed[hw::scan::kEnter] == 0 && !clicked) {
             hw::wait_key_event();
             clicked = hw::take_left_click();
         }
