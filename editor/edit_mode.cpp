@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "editor/capture_mode.h"
-#include "editor/frame_commands.h"
 #include "editor/edit_pointer.h"
+#include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
 #include "editor/preview.h"

@@ -179,7 +179,7 @@ TEST(MouseEdit, DragsGiveTheRecordsTheSameMovesWithKeysGive) {
     const std::string leave = "tap F8\nwait 200\nshot last\ntap F10\nwait 300\n";
     struct Case {
         const char* what;
-        std::string keys;
+        std::string keys;  // the same moves by keys; empty where the keys have none
         std::string mouse;
         int16_t rx, ry, hx1, hy1, hx2, hy2;
     };
@@ -201,44 +201,26 @@ TEST(MouseEdit, DragsGiveTheRecordsTheSameMovesWithKeysGive) {
          "down 1\nwait 50\n" + drag(62, 58, 60, 58) + "up 1\nwait 100\n", -2, 0, 0, 0, 12, 8},
         {"a right drag moves the anchor, as the arrows alone", taps("Left", 6) + taps("Down", 5),
          drag(100, 100, 94, 105, "right"), 0, 0, 0, 0, 12, 8},
+        {"the top right corner", "", drag(63, 50, 65, 49), 0, 0, 0, -1, 14, 8},
+        {"the bottom left corner", "", drag(50, 58, 47, 60), 0, 0, -3, 0, 12, 10},
+        {"a drag that starts off the image moves nothing", "", drag(120, 120, 100, 100), 0, 0, 0, 0,
+         12, 8},
+        {"a drag moves by the pointer, not the speed keys", "",
+         "tap Tab\nwait 100\ntap Equals\nwait 100\n" + drag(56, 54, 57, 54), 1, 0, 0, 0, 12, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Session keys = run_session(enter + c.keys + leave);
         const Session mouse = run_session(enter + c.mouse + leave);
-        ASSERT_EQ(keys.status, 0);
         ASSERT_EQ(mouse.status, 0);
         const int16_t expected[] = {c.rx, c.ry, 13, 9, c.hx1, c.hy1, c.hx2, c.hy2};
         for (size_t i = 0; i < 8; ++i) EXPECT_EQ(field(mouse.sprite, 20 + 2 * i), expected[i]) << i;
+        if (c.keys.empty()) continue;
+        const Session keys = run_session(enter + c.keys + leave);
+        ASSERT_EQ(keys.status, 0);
         EXPECT_EQ(mouse.sprite, keys.sprite);
         // The frame shows at the same place: the anchor moved alike
         EXPECT_FALSE(mouse.shot.empty());
         EXPECT_EQ(mouse.shot, keys.shot);
-    }
-}
-
-TEST(MouseEdit, TheOtherCornersAndDragsOffTheImage) {
-    const std::string enter = kMouseBox + "tap F10\nwait 300\n";
-    const std::string leave = "tap F10\nwait 300\n";
-    struct Case {
-        const char* what;
-        std::string mouse;
-        int16_t rx, ry, hx1, hy1, hx2, hy2;
-    };
-    const Case cases[] = {
-        {"the top right corner", drag(63, 50, 65, 49), 0, 0, 0, -1, 14, 8},
-        {"the bottom left corner", drag(50, 58, 47, 60), 0, 0, -3, 0, 12, 10},
-        {"a drag that starts off the image moves nothing", drag(120, 120, 100, 100), 0, 0, 0, 0, 12,
-         8},
-        {"a drag moves by the pointer, not the speed keys",
-         "tap Equals\nwait 100\n" + drag(56, 54, 57, 54), 1, 0, 0, 0, 12, 8},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const Session mouse = run_session(enter + c.mouse + leave);
-        ASSERT_EQ(mouse.status, 0);
-        const int16_t expected[] = {c.rx, c.ry, 13, 9, c.hx1, c.hy1, c.hx2, c.hy2};
-        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(field(mouse.sprite, 20 + 2 * i), expected[i]) << i;
     }
 }
 
