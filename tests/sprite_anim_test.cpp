@@ -1,8 +1,10 @@
 // tests/sprite_anim_test.cpp -- `fernleaf-sprite anim` decoded back with giflib: one image a
 // frame at its place around the anchor, the delays the rate gives, the endless loop, the hit
-// box, a range of frames, and refusals that leave no file.
+// box, a range of frames, and refusals that leave no file; the animated WebP decoded with
+// libwebp's demuxer against the GIF.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <webp/demux.h>
 
 #include <cstring>
 #include <filesystem>
@@ -135,6 +137,82 @@ TEST(SpriteAnim, EveryFrameStandsAtItsOffsetFromOneAnchor) {
     // The palette is the file's 6-bit colours widened as the sheets are.
     ASSERT_EQ(gif.palette.size(), 768u);
     EXPECT_EQ(gif.palette[3 * 7], (7 * 3 % 64) << 2 | (7 * 3 % 64) >> 4);
+}
+
+struct DecodedWebp {
+    int width = 0;
+    int height = 0;
+    uint32_t loops = 1;
+    std::vector<Bytes> images;  // RGBA
+    std::vector<int> ends_ms;   // each frame's end time
+};
+
+DecodedWebp decode_webp(const std::string& path) {
+    DecodedWebp out;
+    const Bytes bytes = read_bytes(path);
+    const WebPData data{bytes.data(), bytes.size()};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (decoder == nullptr) return out;
+    WebPAnimInfo info;
+    if (WebPAnimDecoderGetInfo(decoder, &info)) {
+        out.width = static_cast<int>(info.canvas_width);
+        out.height = static_cast<int>(info.canvas_height);
+        out.loops = info.loop_count;
+        uint8_t* rgba = nullptr;
+        int end = 0;
+        while (WebPAnimDecoderHasMoreFrames(decoder) &&
+               WebPAnimDecoderGetNext(decoder, &rgba, &end)) {
+            out.images.emplace_back(rgba, rgba + static_cast<size_t>(out.width) * out.height * 4);
+            out.ends_ms.push_back(end);
+        }
+    }
+    WebPAnimDecoderDelete(decoder);
+    return out;
+}
+
+TEST(SpriteAnim, WebpHoldsTheGifsPicturesLosslesslyWithExactMilliseconds) {
+    Fixture f;
+    for (const char* options : {"--fps 30 --hitbox --scale 2", "--fps 7 --background 3"}) {
+        SCOPED_TRACE(options);
+        ASSERT_EQ(f.anim(options).status, 0);
+        // Named .gif but asked for as WebP; by its name alone the other way round.
+        const RunResult r = run_tool(f.dir, std::string("anim walk.spr --palette colours.pal "
+                                                        "--out walk.webp.gif --format webp ") +
+                                                options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(run_tool(f.dir, std::string("anim walk.spr --palette colours.pal "
+                                              "--out walk.webp ") +
+                                      options)
+                      .status,
+                  0);
+        EXPECT_EQ(read_bytes(f.dir.file("walk.webp")), read_bytes(f.dir.file("walk.webp.gif")));
+        const DecodedGif gif = decode_gif(f.dir.file("walk.gif"));
+        const DecodedWebp webp = decode_webp(f.dir.file("walk.webp"));
+        ASSERT_EQ(webp.width, gif.width);
+        ASSERT_EQ(webp.height, gif.height);
+        EXPECT_EQ(webp.loops, 0u) << "endless";
+        ASSERT_EQ(webp.images.size(), gif.images.size());
+        // 30 a second ends at 33.3, 66.7 and 100 ms; 7 a second at 142.9, 285.7, 428.6 ms.
+        const bool thirty = std::string(options).find("30") != std::string::npos;
+        EXPECT_EQ(webp.ends_ms,
+                  thirty ? (std::vector<int>{33, 67, 100}) : (std::vector<int>{143, 286, 429}));
+        for (size_t i = 0; i < gif.images.size(); ++i) {
+            Bytes want;
+            for (const uint8_t index : gif.images[i]) {
+                if (gif.transparent[i] == index) {
+                    want.insert(want.end(), {0, 0, 0, 0});
+                } else {
+                    want.insert(want.end(), gif.palette.begin() + index * 3,
+                                gif.palette.begin() + index * 3 + 3);
+                    want.push_back(255);
+                }
+            }
+            EXPECT_EQ(webp.images[i], want) << "frame " << i + 1;
+        }
+    }
 }
 
 TEST(SpriteAnim, DelaysKeepTheLoopsLengthForEveryRate) {

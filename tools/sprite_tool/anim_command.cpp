@@ -2,7 +2,9 @@
 // stand at the anchor as edit mode's preview shows them.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -15,28 +17,32 @@
 #include "tools/sprite_tool/palette_input.h"
 #include "tools/sprite_tool/sheet.h"
 #include "tools/sprite_tool/tool.h"
+#include "tools/sprite_tool/webp_writer.h"
 
 namespace sprite_tool {
 namespace {
 
 constexpr char kUsage[] =
-    "fernleaf-sprite anim FILE.spr --palette PICTURE|PALETTE --out ANIM.gif [--fps N] "
-    "[--scale S] [--hitbox] [--frames A-B] [--background INDEX]";
+    "fernleaf-sprite anim FILE.spr --palette PICTURE|PALETTE --out ANIM.gif|ANIM.webp "
+    "[--format gif|webp] [--fps N] [--scale S] [--hitbox] [--frames A-B] [--background INDEX]";
 constexpr char kHelp[] =
-    "Usage: fernleaf-sprite anim FILE.spr --palette PICTURE|PALETTE --out ANIM.gif\n"
-    "                            [--fps N] [--scale S] [--hitbox] [--frames A-B]\n"
-    "                            [--background INDEX]\n"
+    "Usage: fernleaf-sprite anim FILE.spr --palette PICTURE|PALETTE --out ANIM.gif|ANIM.webp\n"
+    "                            [--format gif|webp] [--fps N] [--scale S] [--hitbox]\n"
+    "                            [--frames A-B] [--background INDEX]\n"
     "\n"
-    "Writes the frames of a sprite file as an endlessly looping animated GIF. Every frame\n"
+    "Writes the frames of a sprite file as an endlessly looping animated GIF, or animated\n"
+    "WebP (lossless, each frame's delay in whole milliseconds). Every frame\n"
     "stands at its offset from one anchor, as edit mode plays them, on one canvas just large\n"
     "enough for all of them. Palette index 0 is transparent.\n"
     "\n"
     "  --palette FILE      the colours, as for export\n"
-    "  --out ANIM.gif      the animation\n"
+    "  --out ANIM.gif      the animation: WebP when its name ends in .webp, else GIF\n"
+    "  --format gif|webp   the kind of animation, whatever --out is called\n"
     "  --fps N             frames a second, 1 to 50 (default 10). GIF delays are hundredths\n"
     "                      of a second: each frame ends at the hundredth nearest its exact end\n"
     "                      time, so a rate that does not divide 100 alternates delays (30 fps:\n"
-    "                      3, 4, 3, ...) and a whole loop keeps its length\n"
+    "                      3, 4, 3, ...) and a whole loop keeps its length. WebP delays are\n"
+    "                      milliseconds, rounded the same way (30 fps: 33, 34, 33, ...)\n"
     "  --scale S           whole enlargement, 1 to 16 (default 1)\n"
     "  --hitbox            draw each frame's hit box in the editor's orange: in a palette\n"
     "                      entry the frames and the background do not use, set to orange,\n"
@@ -207,7 +213,8 @@ GifAnimation animate(const Sprite& sprite, Range range, std::optional<uint8_t> h
 
 int run_anim(const std::vector<std::string>& args) {
     const ParsedArgs parsed = parse_args(
-        args, "anim", {"palette", "out", "fps", "scale", "frames", "background"}, {"hitbox"});
+        args, "anim", {"palette", "out", "fps", "scale", "frames", "background", "format"},
+        {"hitbox"});
     if (parsed.help) {
         std::fputs(kHelp, stdout);
         return 0;
@@ -217,6 +224,14 @@ int run_anim(const std::vector<std::string>& args) {
     const std::optional<std::string> out = option(parsed, "out");
     if (!palette_path) fail_usage("anim needs --palette PICTURE or PALETTE");
     if (!out) fail_usage("anim needs --out ANIM.gif");
+    std::string format = option(parsed, "format").value_or("");
+    if (format.empty()) {
+        std::string ext = std::filesystem::path(*out).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        format = ext == ".webp" ? "webp" : "gif";
+    }
+    if (format != "gif" && format != "webp") fail_usage("--format takes gif or webp");
     const int fps = int_option(parsed, "fps", kDefaultFps, 1, kMaxFps);
     const int scale = int_option(parsed, "scale", 1, 1, 16);
     std::optional<uint8_t> background;
@@ -232,7 +247,15 @@ int run_anim(const std::vector<std::string>& args) {
     if (has_flag(parsed, "hitbox")) hitbox = hit_box_entry(sprite, range, background, palette);
     GifAnimation anim = animate(sprite, range, hitbox, scale, background);
     anim.palette = std::move(palette);
-    anim.delays_cs = frame_durations(static_cast<int>(anim.images.size()), fps, 100);
+    const int count = static_cast<int>(anim.images.size());
+    if (format == "webp") {
+        const std::vector<uint8_t> webp =
+            encode_webp_animation(anim, frame_durations(count, fps, 1000));
+        if (webp.empty()) fail("cannot encode the animation as WebP");
+        write_output(*out, webp);
+        return 0;
+    }
+    anim.delays_cs = frame_durations(count, fps, 100);
     const std::vector<uint8_t> gif = encode_gif_animation(anim);
     if (gif.empty()) fail("cannot encode the animation as GIF");
     write_output(*out, gif);
