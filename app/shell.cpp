@@ -26,7 +26,6 @@
 #include "hw/text.h"
 #include "hw/video.h"
 #include "hw/view.h"
-#include "hw/written_rows.h"
 #include "intro/intro.h"
 #include "intro/intro_images.h"
 #include "sprite/frame_table.h"
@@ -54,7 +53,6 @@ void reset_program_state() {
     gfx::work_canvas.reset();
     gfx::background_canvas.reset();
     gfx::work_roles.fill(hw::Role::kNone);
-    hw::forget_copies();
     sprite::reset_frame_table();
     intro::release_intro_images();
     editor::reset_prompts();
@@ -71,8 +69,6 @@ void start_up() {
     gfx::work_canvas = std::make_unique<hw::Canvas>();
     gfx::fill_canvas(*gfx::work_canvas, 0);
     gfx::background_canvas = std::make_unique<hw::Canvas>();
-    // New canvases may sit where released ones were: nothing known of those holds for them.
-    hw::forget_copies();
     gfx::fill_canvas(*gfx::background_canvas, 0);
     // The intro reads its key from the typed-key queue, so it runs before the handler exists.
     intro::run_intro();
@@ -83,7 +79,6 @@ void start_up() {
 void shut_down() {
     gfx::work_canvas.reset();
     gfx::background_canvas.reset();
-    hw::forget_copies();
     hw::stop_clock();
     hw::set_video_mode(hw::kTextMode);
     if (hw::keyboard_installed()) hw::restore_keyboard();

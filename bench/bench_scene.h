@@ -14,7 +14,6 @@
 #include "hw/clock.h"
 #include "hw/keyboard.h"
 #include "hw/video.h"
-#include "hw/written_rows.h"
 #include "sprite/frame_table.h"
 
 namespace bench {
@@ -27,8 +26,6 @@ inline void set_up_scene() {
     gfx::background_canvas = std::make_unique<hw::Canvas>();
     for (size_t i = 0; i < gfx::background_canvas->size(); ++i)
         (*gfx::background_canvas)[i] = static_cast<uint8_t>(i * 7);
-    // New canvases, perhaps where the last scene's were: no copy between them is known yet.
-    hw::forget_copies();
     hw::install_keyboard();
     sprite::reset_frame_table();
     editor::reset_capture_mode();

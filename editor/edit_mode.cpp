@@ -17,7 +17,6 @@
 #include "hw/keyboard.h"
 #include "hw/text.h"
 #include "hw/video.h"
-#include "hw/written_rows.h"
 #include "sprite/frame_table.h"
 
 namespace editor {
@@ -126,7 +125,6 @@ void draw_ghost(int slot) {
             gfx::work_roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = hw::Role::kOnionSkin;
         }
     }
-    hw::note_rows_written(canvas, top, r.height);
 }
 
 // The image over a rectangle of bg_color, so its transparent pixels show that colour; with the

@@ -7,7 +7,6 @@
 
 #include "editor/capture_mode.h"
 #include "gfx/canvas.h"
-#include "hw/written_rows.h"
 
 namespace editor {
 
@@ -55,7 +54,6 @@ void show_view() {
         std::memcpy(canvas.data() + y * hw::kScreenWidth, picture.pixels.data() + from,
                     static_cast<size_t>(std::max(columns, 0)));
     }
-    hw::note_canvas_written(canvas);
 }
 
 bool pan_view(int dx, int dy) {

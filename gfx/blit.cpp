@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "gfx/canvas.h"
-#include "hw/written_rows.h"
 
 namespace gfx {
 
@@ -72,7 +71,7 @@ void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t
         src += row_length;
         dst += hw::kScreenWidth;
     }
-    hw::note_rows_written(canvas, dest_y, rows);
+    note_drawn(canvas);
 }
 
 void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canvas& canvas,

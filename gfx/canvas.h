@@ -24,6 +24,10 @@ extern hw::RolePlane work_roles;
 // display memory, null for any other canvas (those hold pictures only).
 hw::RolePlane* roles_of(const Canvas& canvas);
 
+// Tells the window that display memory changed when `canvas` is display memory; every routine
+// here that draws calls it.
+void note_drawn(const Canvas& canvas);
+
 // Sets all 64000 bytes to `color`; none of them is the interface's any more.
 void fill_canvas(Canvas& canvas, uint8_t color);
 // Copies all 64000 bytes, and their roles where both canvases have a role plane.

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "gfx/canvas.h"
-#include "hw/written_rows.h"
 
 namespace gfx {
 
@@ -35,7 +34,6 @@ void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colo
     }
     hw::mark_roles(work_roles, ux, uy, static_cast<int>(last_column - ux + 1),
                    static_cast<int>(last_row - uy + 1), role);
-    hw::note_rows_written(*work_canvas, uy, static_cast<int>(last_row - uy + 1));
 }
 
 void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color, Role role) {
@@ -50,12 +48,6 @@ void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color, Ro
         put_clipped(c, x1, j, color, role);
         put_clipped(c, x2, j, color, role);
     }
-    // Corners given in any order still draw: rows y1 and y2 across, columns between them down.
-    if (x1 <= x2) {
-        hw::note_rows_written(c, y1, 1);
-        hw::note_rows_written(c, y2, 1);
-    }
-    if (y1 <= y2) hw::note_rows_written(c, y1, y2 - y1 + 1);
 }
 
 void draw_crosshair(int16_t x, int16_t y, uint8_t color, Role role) {
@@ -64,14 +56,12 @@ void draw_crosshair(int16_t x, int16_t y, uint8_t color, Role role) {
     if (y >= 0 && y <= hw::kLastRow) {
         for (int i = 0; i < 320; ++i) c[static_cast<size_t>(y * 320 + i)] = color;
         hw::mark_roles(work_roles, 0, y, 320, 1, role);
-        hw::note_rows_written(c, y, 1);
     }
     if (x >= 0 && x <= hw::kLastColumn) {
         for (int j = 0; j < 200; ++j) {
             c[static_cast<size_t>(j * 320 + x)] = color;
             work_roles[static_cast<size_t>(j * 320 + x)] = role;
         }
-        hw::note_canvas_written(c);
     }
 }
 

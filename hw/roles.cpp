@@ -5,9 +5,18 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hw/platform.h"
+
 namespace hw {
 
 RolePlane screen_roles{};
+
+void copy_to_screen(const Canvas& source, const RolePlane& roles) {
+    screen = source;
+    screen_roles = roles;
+    ++screen_generation;
+    platform_presented();
+}
 
 // Roles are bytes: memset, which std::fill does not use for an enum.
 void clear_roles(RolePlane& plane) {

@@ -11,7 +11,6 @@
 #include "hw/platform.h"
 #include "hw/roles.h"
 #include "hw/video.h"
-#include "hw/written_rows.h"
 
 namespace hw {
 
@@ -66,7 +65,6 @@ void scroll_up() {
     std::memmove(screen_roles.data(), screen_roles.data() + kRowBytes,
                  screen_roles.size() - kRowBytes);
     mark_roles(screen_roles, 0, kScreenHeight - kCell, kScreenWidth, kCell, Role::kText);
-    note_canvas_written(screen);
 }
 
 void next_row() {
@@ -146,10 +144,8 @@ void print_text(const char* format, ...) {
         platform_stdout(text);
         return;
     }
-    // The text rows from where it starts to where it ends; a scroll notes the whole screen.
-    const int first_row = clamp(text_row, 1, kTextRows);
     for (char c : text) put_char(c);
-    note_rows_written(screen, (first_row - 1) * kCell, (text_row - first_row + 1) * kCell);
+    ++screen_generation;
 }
 
 void reset_text() {

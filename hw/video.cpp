@@ -8,7 +8,6 @@
 #include "hw/roles.h"
 #include "hw/sound.h"
 #include "hw/text.h"
-#include "hw/written_rows.h"
 
 namespace hw {
 
@@ -16,6 +15,7 @@ Canvas screen{};
 Palette current_palette{};
 Palette dac{};
 uint16_t video_mode = kTextMode;
+uint32_t screen_generation = 0;
 
 namespace {
 
@@ -103,7 +103,7 @@ void set_video_mode(uint16_t mode) {
     video_mode = mode;
     screen.fill(0);
     clear_roles(screen_roles);
-    note_canvas_written(screen);
+    ++screen_generation;
     dac = kDefaultPalette;
     move_text_cursor(1, 1);
     platform_video_mode(mode);
@@ -125,13 +125,7 @@ void wait_retrace() {
 void copy_to_screen(const Canvas& source) {
     screen = source;
     clear_roles(screen_roles);
-    note_canvas_written(screen);
-    platform_presented();
-}
-
-void copy_to_screen(const Canvas& source, const RolePlane& roles) {
-    // Frame after frame the same work canvas comes: only the rows that changed are written.
-    copy_tracked(screen, &screen_roles, source, &roles);
+    ++screen_generation;
     platform_presented();
 }
 
@@ -139,7 +133,7 @@ void reset_video() {
     video_mode = kTextMode;
     screen.fill(0);
     clear_roles(screen_roles);
-    forget_copies();
+    ++screen_generation;
     current_palette.fill(0);
     dac = kDefaultPalette;
 }

@@ -19,6 +19,10 @@ extern Palette current_palette;
 extern Palette dac;
 // The mode last set with set_video_mode (3 before start-up).
 extern uint16_t video_mode;
+// Goes up by one whenever display memory or its roles may have changed: a present, the text
+// overlay, the mode switch, a drawing routine aimed at display memory. A window looks at display
+// memory again only after it moved.
+extern uint32_t screen_generation;
 
 // 0x13 or 3. Clears the display; 0x13 loads the DAC with the mode's default palette.
 void set_video_mode(uint16_t mode);

@@ -55,37 +55,15 @@ void reset_view() {
 
 void compose_view(const Canvas& screen, const Palette& dac, const RolePlane& roles,
                   bool interface_on, ViewPicture& out) {
-    compose_view_area(screen, dac, roles, interface_on, 0, 0, kScreenWidth, kScreenHeight, out);
-}
-
-void compose_view_area(const Canvas& screen, const Palette& dac, const RolePlane& roles,
-                       bool interface_on, int x0, int y0, int x1, int y1, ViewPicture& out) {
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, kScreenWidth);
-    y1 = std::min(y1, kScreenHeight);
     std::array<Rgb8, 256> colours{};
     for (std::size_t i = 0; i < colours.size(); ++i) {
         colours[i] = {widen6(dac[i * 3]), widen6(dac[i * 3 + 1]), widen6(dac[i * 3 + 2])};
     }
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const auto i = static_cast<std::size_t>(y * kScreenWidth + x);
-            put(out, i, colours[screen[i]]);
-        }
-    }
+    for (std::size_t i = 0; i < screen.size(); ++i) put(out, i, colours[screen[i]]);
     if (!interface_on) return;
 
-    // The luminances are kept while the DAC stays: a window redrawing small areas at every frame
-    // would otherwise spend most of its time in pow().
-    static Palette lum_dac{};
-    static std::array<double, 256> lum{};
-    static bool lum_ready = false;
-    if (!lum_ready || lum_dac != dac) {
-        for (std::size_t i = 0; i < lum.size(); ++i) lum[i] = luminance(colours[i]);
-        lum_dac = dac;
-        lum_ready = true;
-    }
+    std::array<double, 256> lum{};
+    for (std::size_t i = 0; i < lum.size(); ++i) lum[i] = luminance(colours[i]);
     static const std::array<double, kRoleCount> threshold = [] {
         std::array<double, kRoleCount> t{};
         for (int r = 0; r < kRoleCount; ++r) {
@@ -94,8 +72,8 @@ void compose_view_area(const Canvas& screen, const Palette& dac, const RolePlane
         return t;
     }();
 
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             const auto pixel = static_cast<std::size_t>(y * kScreenWidth + x);
             const Role role = roles[pixel];
             if (role == Role::kNone) continue;

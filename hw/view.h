@@ -27,11 +27,6 @@ void reset_view();
 // The view of `screen` through `dac` with the roles of its pixels.
 void compose_view(const Canvas& screen, const Palette& dac, const RolePlane& roles,
                   bool interface_on, ViewPicture& out);
-// The same for the pixels from (x0, y0) up to but not including (x1, y1) only; the rest of `out`
-// is left as it is. A pixel's view depends on its eight neighbours, so a window that redraws
-// around a change takes one pixel more on each side.
-void compose_view_area(const Canvas& screen, const Palette& dac, const RolePlane& roles,
-                       bool interface_on, int x0, int y0, int x1, int y1, ViewPicture& out);
 // The view of what is on display now: display memory in mode 0x13, black in text mode.
 void compose_current_view(ViewPicture& out);
 

@@ -11,7 +11,6 @@
 #include "hw/pointer.h"
 #include "hw/sound.h"
 #include "hw/video.h"
-#include "hw/written_rows.h"
 #include "intro/intro_files.h"
 #include "intro/intro_images.h"
 
@@ -56,7 +55,6 @@ void run_intro() {
     const std::filesystem::path folder = find_intro_folder(kPictureFile);
     const bool loaded = files::load_pcx((folder / kPictureFile).c_str(), *gfx::background_canvas,
                                         hw::current_palette);
-    hw::note_canvas_written(*gfx::background_canvas);
     if (loaded) hw::put_palette(hw::current_palette);
     for (int slot = 0; slot < kIntroSlots; ++slot) {
         load_raw_image((folder / kImageFiles[slot]).c_str(), slot);

@@ -77,24 +77,4 @@ void PictureScaler::scale(const uint32_t* source, int source_width, const std::v
     }
 }
 
-Area output_area(const Area& source_area, const std::vector<ScaleTap>& xs,
-                 const std::vector<ScaleTap>& ys) {
-    // Taps go up with the output, so the outputs that use a span of sources are one run of them.
-    const auto span = [](const std::vector<ScaleTap>& taps, int lo, int hi, int& out_lo,
-                         int& out_hi) {
-        const auto begin = std::partition_point(taps.begin(), taps.end(), [lo](const ScaleTap& t) {
-            return t.first < lo && (t.weight == 0 || t.second < lo);
-        });
-        const auto end = std::partition_point(begin, taps.end(),
-                                              [hi](const ScaleTap& t) { return t.first < hi; });
-        out_lo = static_cast<int>(begin - taps.begin());
-        out_hi = static_cast<int>(end - taps.begin());
-    };
-    Area out;
-    span(xs, source_area.x0, source_area.x1, out.x0, out.x1);
-    span(ys, source_area.y0, source_area.y1, out.y0, out.y1);
-    if (out.x0 >= out.x1 || out.y0 >= out.y1) return Area{};
-    return out;
-}
-
 }  // namespace sdl

@@ -51,8 +51,4 @@ class PictureScaler {
                                const std::vector<ScaleTap>& xs, const Area& area);
 };
 
-// The output pixels whose colour depends on any source pixel of `source_area`.
-Area output_area(const Area& source_area, const std::vector<ScaleTap>& xs,
-                 const std::vector<ScaleTap>& ys);
-
 }  // namespace sdl

@@ -26,7 +26,6 @@
 #include "hw/view.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pointer.h"
-#include "platform/sdl/sdl_x11_quiet.h"
 #include "platform/sdl/sdl_x11_watch.h"
 #include "platform/stop_signals.h"
 
@@ -65,14 +64,6 @@ volatile std::sig_atomic_t signal_seen = 0;
 
 std::array<struct sigaction, platform::kStopSignals.size()> saved_stop_actions{};
 struct sigaction saved_sigpipe {};
-
-// SDL's full look at the window system is left out while the X connection stays quiet, but never
-// for longer than kLongestQuietUs, and not until kQuietAfterEventUs after the last event: an input
-// method answers a key on a connection of its own, a little after the key.
-constexpr uint64_t kLongestQuietUs = 250'000;
-constexpr uint64_t kQuietAfterEventUs = 1'000'000;
-uint64_t last_full_look_us = 0;
-uint64_t last_event_us = 0;
 
 // Events of one pass, reused so the idle hook does not allocate.
 std::vector<SDL_Event> pending_events;
@@ -205,14 +196,7 @@ void take_events() {
 
 void pump_events() {
     pending_events.clear();
-    const uint64_t now = hw::platform_now_us();
-    const bool may_skip =
-        now - last_full_look_us < kLongestQuietUs && now - last_event_us >= kQuietAfterEventUs;
-    if (!may_skip || !x11_connection_quiet(display_window())) {
-        last_full_look_us = now;
-        take_events();
-        if (!pending_events.empty()) last_event_us = now;
-    }
+    take_events();
     if (signal_seen != 0) {
         signal_seen = 0;
         stop_asked = true;

@@ -12,12 +12,9 @@
 #include "hw/roles.h"
 #include "hw/video.h"
 #include "hw/view.h"
-#include "hw/written_rows.h"
-#include "platform/sdl/changed_areas.h"
 #include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_x11_background.h"
 #include "platform/sdl/sdl_x11_watch.h"
 
 namespace sdl {
@@ -49,23 +46,19 @@ bool surface_path = false;
 int max_texture_width = kMaxUpscaledSide;
 int max_texture_height = kMaxUpscaledSide;
 
-// The surface path's state: the colours shown and those to show, one a pixel of display memory,
-// the scaler, and the taps for the picture's size in the window.
-std::vector<uint32_t> shown_colours;
-std::vector<uint32_t> next_colours;
+// The surface path's state: the colours to show, one a pixel of display memory, the scaler, and
+// the taps for the picture's size in the window.
+std::vector<uint32_t> colours;
 PictureScaler scaler;
 std::vector<ScaleTap> x_taps;
 std::vector<ScaleTap> y_taps;
 SDL_Rect drawn_rect{};
-int drawn_surface_width = 0;
-int drawn_surface_height = 0;
-// The whole window is black (text mode, or a black screen, shown last).
-bool window_black = false;
 
 // What the window shows now.
 hw::Canvas shown_screen{};
 hw::Palette shown_dac{};
 hw::RolePlane shown_roles{};
+uint32_t shown_generation = 0;
 bool shown_interface_colours = true;
 // The composed picture (hw/view.h), kept so a redraw does not allocate.
 hw::ViewPicture view{};
@@ -204,23 +197,11 @@ uint32_t surface_pixel(const SDL_PixelFormat& f, const uint8_t* rgb) {
            (static_cast<uint32_t>(rgb[2] >> f.Bloss) << f.Bshift);
 }
 
-// The whole view into `next_colours`, in the surface's pixel format.
+// The whole view into `colours`, in the surface's pixel format.
 void compose_colours(const SDL_PixelFormat& format) {
     hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
-    for (size_t i = 0; i < next_colours.size(); ++i) {
-        next_colours[i] = surface_pixel(format, view.data() + i * 3);
-    }
-}
-
-// The view of `area` only, straight into `shown_colours`.
-void compose_area(const SDL_PixelFormat& format, const Area& area) {
-    hw::compose_view_area(shown_screen, shown_dac, shown_roles, shown_interface_colours, area.x0,
-                          area.y0, area.x1, area.y1, view);
-    for (int y = area.y0; y < area.y1; ++y) {
-        for (int x = area.x0; x < area.x1; ++x) {
-            const auto i = static_cast<size_t>(y) * hw::kScreenWidth + static_cast<size_t>(x);
-            shown_colours[i] = surface_pixel(format, view.data() + i * 3);
-        }
+    for (size_t i = 0; i < colours.size(); ++i) {
+        colours[i] = surface_pixel(format, view.data() + i * 3);
     }
 }
 
@@ -237,93 +218,40 @@ void fill_borders(SDL_Surface& surface, const SDL_Rect& rect, uint32_t color) {
     }
 }
 
-// Draws into the window's surface: everything when `full`, otherwise only the parts whose
-// colours changed since the last draw, and sends the screen just those parts. `pixel_changes`,
-// when given, are the areas of display memory that changed while the DAC did not. false when it
-// drew no picture (text mode, or a black screen on a window that is black already).
-bool draw_surface(bool full, const std::vector<Area>* pixel_changes) {
+// Draws the whole window into its surface and sends it to the screen. false when it could not.
+bool draw_surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr || surface->format->BytesPerPixel != 4) {
         redraw_wanted = true;  // tried again at the next idle point
         return false;
     }
-    if (surface->w != drawn_surface_width || surface->h != drawn_surface_height) {
-        full = true;
-        window_black = false;
-    }
     constexpr uint8_t kBlack[3] = {0, 0, 0};
     const uint32_t black = surface_pixel(*surface->format, kBlack);
-    const bool graphics = shown_mode == hw::kGraphicsMode;
-    if (!graphics) {
-        // Text mode: the window stays black until it closes.
-        if (full && !window_black) {
-            SDL_FillRect(surface, nullptr, black);
-            SDL_UpdateWindowSurface(window);
-            drawn_surface_width = surface->w;
-            drawn_surface_height = surface->h;
-            window_black = true;
-        }
-        shown_colours.clear();
-        return false;
+    // Text mode: the window stays black until it closes.
+    if (shown_mode != hw::kGraphicsMode) {
+        SDL_FillRect(surface, nullptr, black);
+        SDL_UpdateWindowSurface(window);
+        return true;
     }
     const SDL_Rect rect = picture_rect(surface->w, surface->h);
     if (rect.w <= 0 || rect.h <= 0) return false;
     if (rect.w != drawn_rect.w || rect.h != drawn_rect.h) {
         x_taps = scale_taps(hw::kScreenWidth, rect.w);
         y_taps = scale_taps(hw::kScreenHeight, rect.h);
-        full = true;
     }
-    if (rect.x != drawn_rect.x || rect.y != drawn_rect.y) full = true;
-    if (shown_colours.size() != next_colours.size()) full = true;
-    std::vector<Area> changes;
-    if (!full && pixel_changes != nullptr) {
-        // Only pixels changed: only they need their colours looked up.
-        changes = *pixel_changes;
-        for (const Area& area : changes) compose_area(*surface->format, area);
-    } else {
-        compose_colours(*surface->format);
-        if (window_black && std::all_of(next_colours.begin(), next_colours.end(),
-                                        [&](uint32_t c) { return c == black; })) {
-            return false;
-        }
-        if (!full) {
-            changes = changed_areas(shown_colours.data(), next_colours.data(), hw::kScreenWidth,
-                                    hw::kScreenHeight);
-        }
-        shown_colours.swap(next_colours);
-        next_colours.resize(shown_colours.size());
-    }
-    window_black = false;
+    compose_colours(*surface->format);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         redraw_wanted = true;
         return false;
     }
     auto* origin = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
-    std::vector<SDL_Rect> sent;
-    if (full) {
-        // The borders beside a letterboxed picture are black.
-        fill_borders(*surface, rect, black);
-        scaler.scale(shown_colours.data(), hw::kScreenWidth, x_taps, y_taps, {0, 0, rect.w, rect.h},
-                     origin, surface->pitch);
-    } else {
-        for (const Area& changed : changes) {
-            const Area area = output_area(changed, x_taps, y_taps);
-            if (area.x1 <= area.x0 || area.y1 <= area.y0) continue;
-            scaler.scale(shown_colours.data(), hw::kScreenWidth, x_taps, y_taps, area, origin,
-                         surface->pitch);
-            sent.push_back(
-                {rect.x + area.x0, rect.y + area.y0, area.x1 - area.x0, area.y1 - area.y0});
-        }
-    }
+    // The borders beside a letterboxed picture are black.
+    fill_borders(*surface, rect, black);
+    scaler.scale(colours.data(), hw::kScreenWidth, x_taps, y_taps, {0, 0, rect.w, rect.h}, origin,
+                 surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (full) {
-        SDL_UpdateWindowSurface(window);
-    } else if (!sent.empty()) {
-        SDL_UpdateWindowSurfaceRects(window, sent.data(), static_cast<int>(sent.size()));
-    }
+    SDL_UpdateWindowSurface(window);
     drawn_rect = rect;
-    drawn_surface_width = surface->w;
-    drawn_surface_height = surface->h;
     return true;
 }
 
@@ -337,17 +265,8 @@ bool open_surface_path() {
         return false;
     }
     surface_path = true;
-    shown_colours.clear();
-    next_colours.assign(static_cast<size_t>(hw::kCanvasBytes), 0);
+    colours.assign(static_cast<size_t>(hw::kCanvasBytes), 0);
     drawn_rect = SDL_Rect{};
-    drawn_surface_width = 0;
-    drawn_surface_height = 0;
-    window_black = false;
-    if (paint_window_black(window)) {
-        drawn_surface_width = surface->w;
-        drawn_surface_height = surface->h;
-        window_black = true;
-    }
     return true;
 }
 
@@ -450,8 +369,7 @@ void close_display() {
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
     surface_path = false;
-    shown_colours = {};
-    next_colours = {};
+    colours = {};
 }
 
 SDL_Rect window_picture_rect() {
@@ -465,80 +383,20 @@ SDL_Window* display_window() {
     return window;
 }
 
-namespace {
-
-// The band of rows written since the window last looked in which display memory or its roles
-// differ from what the window shows; empty (first == end) when none does. Rows not written since
-// match what is shown.
-struct RowBand {
-    int first = 0;
-    int end = 0;
-};
-
-RowBand changed_rows() {
-    const hw::Rows& rows = hw::screen_rows_written();
-    RowBand band{hw::kScreenHeight, 0};
-    for (int row = 0; row < hw::kScreenHeight; ++row) {
-        if (!rows.test(static_cast<std::size_t>(row))) continue;
-        const std::size_t start = static_cast<std::size_t>(row) * hw::kScreenWidth;
-        if (std::memcmp(shown_screen.data() + start, hw::screen.data() + start, hw::kScreenWidth) !=
-                0 ||
-            std::memcmp(shown_roles.data() + start, hw::screen_roles.data() + start,
-                        hw::kScreenWidth) != 0) {
-            band.first = std::min(band.first, row);
-            band.end = row + 1;
-        }
-    }
-    if (band.end == 0) band.first = 0;
-    return band;
-}
-
-}  // namespace
-
 uint64_t refresh_display(uint64_t now_us) {
     if (renderer == nullptr && !surface_path) return hw::kNoWake;
-    // Only the rows written since the last look are compared: going over all of display memory
-    // and its roles at every idle point cost an idle editor more than its own frames.
-    const RowBand band = changed_rows();
-    const bool changed = redraw_wanted || shown_mode != hw::video_mode || band.end > band.first ||
-                         std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0 ||
-                         shown_interface_colours != hw::interface_colours;
-    if (!changed) {
-        if (hw::checking_rows() &&
-            (shown_screen != hw::screen || shown_roles != hw::screen_roles)) {
-            hw::report_unnoted_write("display memory");
-        }
-        hw::note_screen_seen();
-        return hw::kNoWake;
-    }
+    // Display memory is compared, whole, only after something wrote it.
+    const bool written = shown_generation != hw::screen_generation;
+    shown_generation = hw::screen_generation;
+    const bool changed =
+        redraw_wanted || shown_mode != hw::video_mode ||
+        (written && (shown_screen != hw::screen || shown_roles != hw::screen_roles)) ||
+        shown_dac != hw::dac || shown_interface_colours != hw::interface_colours;
+    if (!changed) return hw::kNoWake;
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
+        // Looked at again when the limit allows.
+        redraw_wanted = true;
         return last_refresh_us + kRefreshPeriodUs;
-    }
-    const bool full = redraw_wanted || shown_mode != hw::video_mode;
-    // Where the DAC and the choice of colours stayed, only the pixels that changed (and, with the
-    // interface colours, their neighbours) can look different.
-    std::vector<Area> pixel_changes;
-    const bool pixels_only = surface_path && !full &&
-                             shown_interface_colours == hw::interface_colours &&
-                             std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) == 0;
-    if (pixels_only && band.end > band.first) {
-        const std::size_t start = static_cast<std::size_t>(band.first) * hw::kScreenWidth;
-        pixel_changes =
-            changed_areas(shown_screen.data() + start, hw::screen.data() + start,
-                          reinterpret_cast<const uint8_t*>(shown_roles.data()) + start,
-                          reinterpret_cast<const uint8_t*>(hw::screen_roles.data()) + start,
-                          hw::kScreenWidth, band.end - band.first);
-        for (Area& area : pixel_changes) {
-            area.y0 += band.first;
-            area.y1 += band.first;
-        }
-        if (hw::interface_colours) {
-            for (Area& area : pixel_changes) {
-                area = {std::max(area.x0 - 1, 0), std::max(area.y0 - 1, 0),
-                        std::min(area.x1 + 1, hw::kScreenWidth),
-                        std::min(area.y1 + 1, hw::kScreenHeight)};
-            }
-        }
     }
     shown_screen = hw::screen;
     shown_dac = hw::dac;
@@ -546,15 +404,7 @@ uint64_t refresh_display(uint64_t now_us) {
     shown_interface_colours = hw::interface_colours;
     shown_mode = hw::video_mode;
     redraw_wanted = false;
-    hw::note_screen_seen();
-    bool drawn = true;
-    if (surface_path) {
-        drawn = draw_surface(full, pixels_only ? &pixel_changes : nullptr);
-    } else {
-        draw_renderer();
-    }
-    // Only a picture drawn counts towards the limit: a black window that stays black does not
-    // hold back the first picture after it.
+    const bool drawn = surface_path ? draw_surface() : (draw_renderer(), true);
     if (drawn) {
         refreshed_once = true;
         last_refresh_us = now_us;
@@ -564,8 +414,6 @@ uint64_t refresh_display(uint64_t now_us) {
 
 void request_redraw() {
     redraw_wanted = true;
-    // What the window showed is gone, black or not.
-    window_black = false;
 }
 
 void reset_textures() {

@@ -22,27 +22,24 @@ if(FERNLEAF_TESTS AND GTest_FOUND)
   target_compile_definitions(sdl_window_test PRIVATE
     FERNLEAF_WINDOW_EXE="$<TARGET_FILE:fernleaf-spriter>")
   add_dependencies(sdl_window_test fernleaf-spriter)
-  gtest_discover_tests(sdl_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
-    ENVIRONMENT FERNLEAF_CHECK_ROWS=1)
+  gtest_discover_tests(sdl_window_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
   # The window ended from outside, under a virtual X server of its own (Xvfb, xdotool).
   add_test(NAME WindowFromOutside.DestroyedOrSignalledEndsThroughTheShutdown
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/sdl/window_from_outside_test.sh
       $<TARGET_FILE:fernleaf-spriter>)
   set_tests_properties(WindowFromOutside.DestroyedOrSignalledEndsThroughTheShutdown
-    PROPERTIES TIMEOUT 180 ENVIRONMENT FERNLEAF_CHECK_ROWS=1)
+    PROPERTIES TIMEOUT 180)
 
   add_executable(picture_scaler_test ${CMAKE_SOURCE_DIR}/tests/sdl/picture_scaler_test.cpp
-    ${CMAKE_SOURCE_DIR}/platform/sdl/picture_scaler.cpp
-    ${CMAKE_SOURCE_DIR}/platform/sdl/changed_areas.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/sdl/picture_scaler.cpp)
   target_include_directories(picture_scaler_test PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(picture_scaler_test PRIVATE GTest::gtest GTest::gtest_main)
   gtest_discover_tests(picture_scaler_test DISCOVERY_TIMEOUT 60)
   add_executable(sdl_display_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_display_test.cpp)
   target_link_libraries(sdl_display_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
     GTest::gtest_main)
-  gtest_discover_tests(sdl_display_test DISCOVERY_TIMEOUT 60 PROPERTIES
-    ENVIRONMENT FERNLEAF_CHECK_ROWS=1)
+  gtest_discover_tests(sdl_display_test DISCOVERY_TIMEOUT 60)
   add_executable(sdl_pointer_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_pointer_test.cpp)
   target_include_directories(sdl_pointer_test PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(sdl_pointer_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest

@@ -1,12 +1,11 @@
 // platform/web/web_display.cpp -- display memory into the page's 320 x 200 canvas as the window
 // shows it (hw/view.h: the DAC's colours, the interface in its own colours while those are on);
-// the page scales it to 4:3 with crisp pixels. Only the rows that changed are put on the
-// canvas, so a blinking cursor costs the browser a strip to redraw, not the whole picture.
+// the page scales it to 4:3 with crisp pixels. Whenever anything on display changed, the whole
+// picture is put on the canvas.
 #include <emscripten.h>
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "hw/roles.h"
 #include "hw/video.h"
@@ -29,6 +28,7 @@ constexpr uint64_t kRefreshPeriodUs = hw::kRetracePeriodUs;
 hw::Canvas shown_screen{};
 hw::Palette shown_dac{};
 hw::RolePlane shown_roles{};
+uint32_t shown_generation = 0;
 bool shown_interface_colours = true;
 hw::ViewPicture view{};
 uint16_t shown_mode = 0;
@@ -39,17 +39,8 @@ uint64_t last_refresh_us = 0;
 // little-endian, as the canvas's byte order needs).
 std::array<uint32_t, hw::kCanvasBytes> rgba{};
 
-bool row_differs(int y) {
-    const std::size_t start = static_cast<std::size_t>(y) * hw::kScreenWidth;
-    return std::memcmp(shown_screen.data() + start, hw::screen.data() + start, hw::kScreenWidth) !=
-               0 ||
-           std::memcmp(shown_roles.data() + start, hw::screen_roles.data() + start,
-                       hw::kScreenWidth) != 0;
-}
-
-void convert_rows(int first, int last) {
-    const std::size_t end = static_cast<std::size_t>(last + 1) * hw::kScreenWidth;
-    for (std::size_t p = static_cast<std::size_t>(first) * hw::kScreenWidth; p < end; ++p) {
+void convert_view() {
+    for (std::size_t p = 0; p < rgba.size(); ++p) {
         rgba[p] = 0xFF000000u | uint32_t{view[3 * p]} | uint32_t{view[3 * p + 1]} << 8 |
                   uint32_t{view[3 * p + 2]} << 16;
     }
@@ -58,17 +49,18 @@ void convert_rows(int first, int last) {
 }  // namespace
 
 bool refresh_display(uint64_t now_us) {
-    const bool whole = redraw_wanted || shown_mode != hw::video_mode ||
-                       shown_interface_colours != hw::interface_colours ||
-                       std::memcmp(shown_dac.data(), hw::dac.data(), shown_dac.size()) != 0;
-    int first = 0;
-    int last = hw::kScreenHeight - 1;
-    if (!whole) {
-        while (first <= last && !row_differs(first)) ++first;
-        if (first > last) return false;
-        while (!row_differs(last)) --last;
+    // Display memory is compared, whole, only after something wrote it.
+    const bool written = shown_generation != hw::screen_generation;
+    shown_generation = hw::screen_generation;
+    const bool changed =
+        redraw_wanted || shown_mode != hw::video_mode ||
+        (written && (shown_screen != hw::screen || shown_roles != hw::screen_roles)) ||
+        shown_dac != hw::dac || shown_interface_colours != hw::interface_colours;
+    if (!changed) return false;
+    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
+        redraw_wanted = true;  // looked at again when the limit allows
+        return true;
     }
-    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) return true;
     shown_screen = hw::screen;
     shown_roles = hw::screen_roles;
     shown_dac = hw::dac;
@@ -80,9 +72,10 @@ bool refresh_display(uint64_t now_us) {
     const bool graphics = shown_mode == hw::kGraphicsMode;
     if (graphics) {
         hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
-        convert_rows(first, last);
+        convert_view();
     }
-    web_put_frame(reinterpret_cast<const uint8_t*>(rgba.data()), graphics ? 1 : 0, first, last);
+    web_put_frame(reinterpret_cast<const uint8_t*>(rgba.data()), graphics ? 1 : 0, 0,
+                  hw::kScreenHeight - 1);
     return false;
 }
 

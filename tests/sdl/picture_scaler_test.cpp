@@ -6,8 +6,6 @@
 
 #include <vector>
 
-#include "platform/sdl/changed_areas.h"
-
 namespace {
 
 constexpr uint32_t kRed = 0xFF0000;
@@ -96,129 +94,6 @@ TEST(PictureScaler, PartOfThePictureIsTheSameAsTheWhole) {
             ASSERT_EQ(part[i], inside ? whole[i] : 0xDEADBEEF) << x << "," << y;
         }
     }
-}
-
-TEST(PictureScaler, OutputAreaHoldsEveryPixelAChangeReaches) {
-    struct Case {
-        int out_w, out_h, x, y;
-    };
-    const Case cases[] = {{960, 720, 0, 0},    {960, 720, 319, 199}, {1000, 750, 150, 99},
-                          {1000, 750, 319, 0}, {320, 240, 7, 100},   {1366, 1024, 200, 57}};
-    for (const Case& c : cases) {
-        // Given one source pixel changed
-        auto source = busy_picture(320, 200);
-        const auto before = scale_all(source, 320, 200, c.out_w, c.out_h);
-        source[static_cast<size_t>(c.y * 320 + c.x)] ^= 0x808080;
-        const auto after = scale_all(source, 320, 200, c.out_w, c.out_h);
-        // When its output area is asked for
-        const sdl::Area area =
-            sdl::output_area({c.x, c.y, c.x + 1, c.y + 1}, sdl::scale_taps(320, c.out_w),
-                             sdl::scale_taps(200, c.out_h));
-        // Then it is the bounding box of the output pixels that changed
-        sdl::Area box{c.out_w, c.out_h, 0, 0};
-        for (int y = 0; y < c.out_h; ++y) {
-            for (int x = 0; x < c.out_w; ++x) {
-                if (before[static_cast<size_t>(y * c.out_w + x)] ==
-                    after[static_cast<size_t>(y * c.out_w + x)]) {
-                    continue;
-                }
-                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1),
-                       std::max(box.y1, y + 1)};
-            }
-        }
-        EXPECT_EQ(area.x0, box.x0) << c.out_w << " " << c.x;
-        EXPECT_EQ(area.x1, box.x1) << c.out_w << " " << c.x;
-        EXPECT_EQ(area.y0, box.y0) << c.out_h << " " << c.y;
-        EXPECT_EQ(area.y1, box.y1) << c.out_h << " " << c.y;
-    }
-}
-
-// Every differing pixel lies in one of the areas; returns their total size.
-long covered_size(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    const auto areas = sdl::changed_areas(a.data(), b.data(), 320, 200);
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            if (a[static_cast<size_t>(y * 320 + x)] == b[static_cast<size_t>(y * 320 + x)])
-                continue;
-            bool inside = false;
-            for (const auto& r : areas) inside |= x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
-            EXPECT_TRUE(inside) << x << "," << y;
-        }
-    }
-    long size = 0;
-    for (const auto& r : areas) size += long{r.x1 - r.x0} * (r.y1 - r.y0);
-    return size;
-}
-
-TEST(ChangedAreas, CoverTheChangesAndLittleElse) {
-    const std::vector<uint32_t> blank(64000, 0);
-    EXPECT_TRUE(sdl::changed_areas(blank.data(), blank.data(), 320, 200).empty());
-
-    // One pixel
-    auto dot = blank;
-    dot[57 * 320 + 211] = 1;
-    const auto dot_areas = sdl::changed_areas(blank.data(), dot.data(), 320, 200);
-    ASSERT_EQ(dot_areas.size(), 1u);
-    EXPECT_EQ(dot_areas[0].x0, 211);
-    EXPECT_EQ(dot_areas[0].y0, 57);
-    EXPECT_EQ(dot_areas[0].x1, 212);
-    EXPECT_EQ(dot_areas[0].y1, 58);
-
-    // The edit overlay: a crosshair over the whole screen and a hit box
-    auto overlay = blank;
-    for (int x = 0; x < 320; ++x) overlay[static_cast<size_t>(50 * 320 + x)] = 9;
-    for (int y = 0; y < 200; ++y) overlay[static_cast<size_t>(y * 320 + 50)] = 9;
-    for (int x = 120; x < 180; ++x) overlay[120 * 320 + x] = overlay[170 * 320 + x] = 12;
-    for (int y = 120; y <= 170; ++y) overlay[y * 320 + 120] = overlay[y * 320 + 179] = 12;
-    // Then the blink redraws a fraction of the screen, not all of it
-    EXPECT_LT(covered_size(blank, overlay), 64000 / 4);
-
-    // A whole new picture
-    EXPECT_EQ(covered_size(blank, busy_picture(320, 200)), 64000);
-}
-
-TEST(ChangedAreas, FindTheExactColumnsOfChangedBytes) {
-    // Given display memory with a change from column a to column b of one row
-    const std::pair<int, int> spans[] = {{0, 0}, {319, 319}, {7, 8}, {8, 15}, {1, 318}, {0, 319}};
-    for (const auto& [a, b] : spans) {
-        std::vector<uint8_t> before(64000, 5);
-        auto after = before;
-        after[static_cast<size_t>(100 * 320 + a)] = 6;
-        after[static_cast<size_t>(100 * 320 + b)] = 6;
-        const auto areas = sdl::changed_areas(before.data(), after.data(), 320, 200);
-        ASSERT_EQ(areas.size(), 1u);
-        EXPECT_EQ(areas[0].x0, a);
-        EXPECT_EQ(areas[0].x1, b + 1);
-        EXPECT_EQ(areas[0].y0, 100);
-        EXPECT_EQ(areas[0].y1, 101);
-    }
-}
-
-TEST(ChangedAreas, CoverEachChangeOfTwoPlanesOnce) {
-    // Given display memory and the interface's plane, where the overlay changes both alike
-    const std::vector<uint8_t> blank(64000, 0);
-    auto screen = blank;
-    auto roles = blank;
-    for (int x = 0; x < 320; ++x) screen[50 * 320 + x] = roles[50 * 320 + x] = 3;
-    for (int y = 0; y < 200; ++y) screen[y * 320 + 50] = roles[y * 320 + 50] = 3;
-    const auto alone = sdl::changed_areas(blank.data(), screen.data(), 320, 200);
-    // Then both planes together give the areas of one, not each area twice
-    const auto both =
-        sdl::changed_areas(blank.data(), screen.data(), blank.data(), roles.data(), 320, 200);
-    ASSERT_EQ(both.size(), alone.size());
-    for (size_t i = 0; i < both.size(); ++i) {
-        EXPECT_EQ(both[i].x0, alone[i].x0);
-        EXPECT_EQ(both[i].y0, alone[i].y0);
-        EXPECT_EQ(both[i].x1, alone[i].x1);
-        EXPECT_EQ(both[i].y1, alone[i].y1);
-    }
-    // And a change in the second plane alone, elsewhere, is covered too
-    roles[150 * 320 + 300] = 5;
-    const auto more =
-        sdl::changed_areas(blank.data(), screen.data(), blank.data(), roles.data(), 320, 200);
-    bool covered = false;
-    for (const auto& r : more) covered |= 300 >= r.x0 && 300 < r.x1 && 150 >= r.y0 && 150 < r.y1;
-    EXPECT_TRUE(covered);
 }
 
 }  // namespace

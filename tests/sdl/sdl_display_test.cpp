@@ -1,5 +1,5 @@
 // tests/sdl/sdl_display_test.cpp -- the window without a graphics processor, on SDL's dummy video
-// driver: what its surface shows after full and partial redraws, in both video modes.
+// driver: what its surface shows after successive and full redraws, in both video modes.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include "hw/platform.h"
 #include "hw/roles.h"
 #include "hw/video.h"
-#include "hw/written_rows.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
@@ -75,15 +74,13 @@ TEST_F(SdlDisplay, ShowsEachScreenPixelAsABlockOfItsColour) {
     }
 }
 
-TEST_F(SdlDisplay, PartialRedrawsEndAsAFullRedrawWould) {
+TEST_F(SdlDisplay, SuccessiveRedrawsEndAsAFullRedrawWould) {
     refresh();
     // Given changes to a few pixels and a line
     hw::screen[0] = 63;
     hw::screen[199 * 320 + 319] = 1;
     for (int x = 0; x < 320; ++x) hw::screen[static_cast<size_t>(90 * 320 + x)] = 40;
-    hw::note_rows_written(hw::screen, 0, 1);
-    hw::note_rows_written(hw::screen, 90, 1);
-    hw::note_rows_written(hw::screen, 199, 1);
+    ++hw::screen_generation;
     refresh();
     // and an interface line whose colour follows the picture beside it, which then turns light
     for (int y = 20; y < 60; ++y) {
@@ -92,11 +89,11 @@ TEST_F(SdlDisplay, PartialRedrawsEndAsAFullRedrawWould) {
         hw::screen[static_cast<size_t>(y * 320 + 201)] = 0;
         hw::screen_roles[static_cast<size_t>(y * 320 + 200)] = hw::Role::kCrosshair;
     }
-    hw::note_rows_written(hw::screen, 20, 40);
+    ++hw::screen_generation;
     refresh();
     const auto dark_line = shown();
     for (int y = 20; y < 60; ++y) hw::screen[static_cast<size_t>(y * 320 + 201)] = 63;
-    hw::note_rows_written(hw::screen, 20, 40);
+    ++hw::screen_generation;
     refresh();
     const auto after_pixels = shown();
     EXPECT_NE(dark_line[static_cast<size_t>(144 * 960 + 601)],

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +17,16 @@
 #include "app/shell.h"
 #include "editor/capture_mode.h"
 #include "editor/file_commands.h"
+#include "editor/help.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
+#include "hw/text.h"
 #include "hw/video.h"
+#include "hw/view.h"
+#include "platform/sdl/sdl_backend.h"
 #include "tests/file_fixtures.h"
 #include "tests/headless_test_support.h"
 
@@ -115,6 +120,8 @@ class WindowDrop : public ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Drawn by the program itself into the window's surface, which the tests read back.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         app::reset_program_state();
         char arg0[] = "fernleaf-spriter";
         char* argv[] = {arg0, nullptr};
@@ -185,6 +192,70 @@ TEST_F(WindowDrop, F11AndF12TypeNothingIntoAName) {
     // Then the palette went to the name of the typed characters alone
     EXPECT_TRUE(fs::exists(dir.path / "myp.pal"));
     EXPECT_FALSE(fs::exists(dir.path / "my"));
+}
+
+// The window seen as a user sees it: at the middle of each screen pixel's block, the colour a
+// shot of display memory gives that pixel (interface colours included).
+class WindowShows : public WindowDrop {
+  protected:
+    // Lets the window take its last change (it redraws at most 70 times a second), then compares.
+    void expect_window_shows_the_screen(const char* what) {
+        SDL_Delay(20);
+        hw::platform_idle(hw::platform_now_us());
+        hw::ViewPicture shot{};
+        hw::compose_current_view(shot);
+        SDL_Surface* surface = SDL_GetWindowSurface(sdl::display_window());
+        ASSERT_NE(surface, nullptr) << what;
+        ASSERT_EQ(surface->w * 3, surface->h * 4) << what;
+        int wrong = 0;
+        for (int y = 0; y < hw::kScreenHeight; ++y) {
+            const int sy = (2 * y + 1) * surface->h / 400;
+            const auto* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + sy * surface->pitch);
+            for (int x = 0; x < hw::kScreenWidth; ++x) {
+                uint8_t r = 0, g = 0, b = 0;
+                SDL_GetRGB(row[(2 * x + 1) * surface->w / 640], surface->format, &r, &g, &b);
+                const uint8_t* want = shot.data() + (y * hw::kScreenWidth + x) * 3;
+                if (r != want[0] || g != want[1] || b != want[2]) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << what << ": pixels of the window that the screen no longer holds";
+    }
+};
+
+TEST_F(WindowShows, WhatAShotOfTheScreenShowsAfterEachKindOfChange) {
+    for (size_t i = 0; i < gfx::background_canvas->size(); ++i)
+        (*gfx::background_canvas)[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    const auto ticks = [](uint8_t mode, int count) {
+        int done = 0;
+        app::run_mode(mode, [&](uint8_t, int) { return ++done < count; });
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"capture mode's ticks, the cursor moved",
+         [&] {
+             push_key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, nullptr);
+             push_key(SDL_SCANCODE_DOWN, SDLK_DOWN, nullptr);
+             ticks(app::kCaptureMode, 4);
+         }},
+        {"a help page over the picture", [] { editor::draw_help_page(1); }},
+        {"the picture back from the help page",
+         [] { gfx::copy_canvas(hw::screen, *gfx::work_canvas); }},
+        {"a message in the text overlay",
+         [] {
+             hw::move_text_cursor(3, 21);
+             hw::print_text("Can't open file: <x>");
+         }},
+        {"edit mode's ticks", [&] { ticks(app::kEditMode, 3); }},
+        {"a black screen", [] { gfx::fill_canvas(hw::screen, 0); }},
+        {"text mode", [] { hw::set_video_mode(hw::kTextMode); }},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        expect_window_shows_the_screen(step.what);
+    }
 }
 
 }  // namespace
