@@ -91,15 +91,14 @@ std::optional<Layout> read_layout(std::span<const uint8_t> bytes, uint64_t file_
 // the one where the data ends are not given.
 template <typename Sink>
 void take_plane_rows(PcxStream& stream, const Layout& layout, int rows, size_t keep, Sink sink) {
-    const size_t stride = keep + kPcxTakeSlack;
-    std::vector<uint8_t> buffer(stride * static_cast<size_t>(layout.planes));
+    std::vector<uint8_t> buffer(keep * static_cast<size_t>(layout.planes));
     std::array<const uint8_t*, 4> plane{};
-    for (int p = 0; p < layout.planes; ++p) plane[static_cast<size_t>(p)] = &buffer[stride * p];
+    for (int p = 0; p < layout.planes; ++p) plane[static_cast<size_t>(p)] = &buffer[keep * p];
     const uint64_t rest = static_cast<uint64_t>(layout.bytes_per_line) - keep;
     for (int row = 0; row < rows; ++row) {
         bool ended = false;
         for (int p = 0; p < layout.planes; ++p) {
-            uint8_t* out = &buffer[stride * static_cast<size_t>(p)];
+            uint8_t* out = &buffer[keep * static_cast<size_t>(p)];
             const size_t got = ended ? 0 : pcx_take(stream, out, keep);
             std::memset(out + got, 0, keep - got);
             ended = ended || got < keep || pcx_skip(stream, rest) < rest;
@@ -109,51 +108,16 @@ void take_plane_rows(PcxStream& stream, const Layout& layout, int rows, size_t k
     }
 }
 
-// Rows [from, to) of a 256-colour picture: the first min(width, pitch) bytes of each, from the
-// stream into their place in the target. Returns the target's bytes from its start that hold
-// their rows (to * pitch, or fewer where the data ends); bytes after them may be overwritten.
-size_t take_indexed8_rows(PcxStream& stream, const Layout& layout, PixelTarget canvas, size_t from,
-                          size_t to) {
-    const size_t pitch = canvas.pitch;
-    uint8_t* const out = canvas.data + from * pitch;
-    if (static_cast<size_t>(layout.width) == pitch &&
-        static_cast<size_t>(layout.bytes_per_line) == pitch) {
-        // Rows as wide as the canvas's: the stream is the canvas. The fast take may write ahead
-        // by its slack; at the canvas's end the last bytes are taken exactly.
-        const size_t count = (to - from) * pitch;
-        if (to * pitch + kPcxTakeSlack <= canvas.size()) {
-            return from * pitch + pcx_take(stream, out, count);
-        }
-        if (count <= kPcxTakeSlack) return from * pitch + pcx_take_exact(stream, out, count);
-        size_t got = pcx_take(stream, out, count - kPcxTakeSlack);
-        if (got == count - kPcxTakeSlack) {
-            got += pcx_take_exact(stream, out + got, kPcxTakeSlack);
-        }
-        return from * pitch + got;
-    }
-    // Each row straight into its place: what the fast take writes ahead lands in the rest of the
-    // row, which is cleared, or in the next row, which is written after it. Near the canvas's
-    // end, a row goes through a buffer.
-    const size_t visible = std::min(static_cast<size_t>(layout.width), pitch);
-    const auto line = static_cast<uint64_t>(layout.bytes_per_line);
-    // Rows whose writes, the slack included, stay on the canvas.
-    const size_t reach = visible + kPcxTakeSlack;
-    const size_t direct = std::clamp<size_t>((canvas.size() - reach) / pitch + 1, from, to);
-    size_t filled = from * pitch + pcx_take_rows(stream, out, pitch, visible, line, direct - from);
-    std::vector<uint8_t> last(pitch + kPcxTakeSlack);
-    for (size_t row = direct; row < to && filled == row * pitch; ++row) {
-        const size_t got = pcx_take_rows(stream, last.data(), pitch, visible, line, 1);
-        std::memcpy(canvas.data + row * pitch, last.data(), got);
-        filled += got;
-    }
-    return filled;
-}
-
 // A 256-colour picture's pixels: the first min(width, pitch) bytes of each row, the rest 0.
 void decode_indexed8(PcxStream& stream, const Layout& layout, PixelTarget canvas) {
+    std::memset(canvas.data, 0, canvas.size());
     const size_t rows = std::min(static_cast<size_t>(layout.height), canvas.rows);
-    const size_t filled = take_indexed8_rows(stream, layout, canvas, 0, rows);
-    std::memset(canvas.data + filled, 0, canvas.size() - filled);
+    const size_t visible = std::min(static_cast<size_t>(layout.width), canvas.pitch);
+    const uint64_t rest = static_cast<uint64_t>(layout.bytes_per_line) - visible;
+    for (size_t row = 0; row < rows; ++row) {
+        uint8_t* out = canvas.data + row * canvas.pitch;
+        if (pcx_take(stream, out, visible) < visible || pcx_skip(stream, rest) < rest) return;
+    }
 }
 
 // Up to 16 colours: a pixel's index has one bit from each plane (plane 0 the lowest), or all

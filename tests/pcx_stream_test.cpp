@@ -1,13 +1,18 @@
 // tests/pcx_stream_test.cpp -- a PCX picture's scan-line stream read in pieces of every size, by
-// taking and by passing over, against the bytes it stands for.
+// taking and by passing over, against the bytes it stands for; rows of every shape taken from it.
 #include "files/pcx_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
+
+#include "files/pcx.h"
+#include "fuzz/pcx_reference.h"
+#include "tests/picture_test_support.h"
 
 namespace {
 
@@ -48,10 +53,10 @@ TEST(PcxStreamTest, PiecesTakenAndPassedOverAddUpToTheWholeStream) {
                 const size_t n = random() % 700;
                 const size_t start = got.size();
                 if (random() % 2 == 0) {
-                    got.resize(start + n + files::kPcxTakeSlack);
-                    const size_t taken = random() % 2 == 0
-                                             ? files::pcx_take(stream, got.data() + start, n)
-                                             : files::pcx_take_exact(stream, got.data() + start, n);
+                    // One byte more, which the take must leave as it is.
+                    got.resize(start + n + 1, 0xEE);
+                    const size_t taken = files::pcx_take(stream, got.data() + start, n);
+                    ASSERT_EQ(got[start + n], 0xEE) << kind << "/" << round;
                     got.resize(start + taken);
                     at_end = taken < n;
                 } else {
@@ -68,49 +73,36 @@ TEST(PcxStreamTest, PiecesTakenAndPassedOverAddUpToTheWholeStream) {
     }
 }
 
-TEST(PcxStreamTest, RowsTakeTheirVisiblePartAndPassTheRest) {
+// Pictures of 256 colours whose rows are narrower than the canvas, padded, or many times wider,
+// coded at random across the rows' ends and cut short anywhere: the reader keeps each row's
+// visible part as the plain reference decoding does.
+TEST(PcxStreamTest, RowsKeepTheirVisiblePartAsTheReferenceDecodingDoes) {
     std::mt19937 random(11);
-    // {bytes per line, visible bytes}: rows narrower than the canvas, one byte of padding, rows
-    // twice and twelve times as wide as what is shown, rows narrower than a run.
-    const size_t shapes[][2] = {{317, 317}, {318, 317}, {640, 320}, {4000, 320}, {5, 3}};
-    for (const auto& [line, keep] : shapes) {
+    // {width, bytes per line, height}
+    const int shapes[][3] = {{317, 317, 12}, {317, 318, 12},  {320, 320, 230},
+                             {640, 640, 12}, {4000, 4000, 3}, {3, 5, 40}};
+    const Bytes p8 = picture_test::palette8(3);
+    for (const auto& [width, line, height] : shapes) {
         for (const int kind : {0, 1, 2}) {
-            const size_t pitch = keep + 3;
-            const size_t rows = 12;
-            Bytes in(static_cast<size_t>(random() % (line * rows * 2)));
-            for (uint8_t& b : in) {
+            Bytes file = picture_test::pcx_header({0, 0, width - 1, height - 1, line});
+            const auto data = static_cast<size_t>(random() % (line * height * 2));
+            for (size_t i = 0; i < data; ++i) {
                 const uint32_t r = random();
-                b = kind == 0   ? static_cast<uint8_t>(r % 0xC0)
-                    : kind == 1 ? static_cast<uint8_t>(r)
-                                : static_cast<uint8_t>(r % 4 != 0 ? 0xC0 | (r >> 8) : r >> 8);
+                file.push_back(kind == 0 ? static_cast<uint8_t>(r % 0xC0)
+                               : kind == 1
+                                   ? static_cast<uint8_t>(r)
+                                   : static_cast<uint8_t>(r % 4 != 0 ? 0xC0 | (r >> 8) : r >> 8));
             }
-            const Bytes whole = plain_decode(in);
-            Bytes expected(rows * pitch, 0);
-            size_t filled = 0;
-            for (size_t row = 0; row < rows; ++row) {
-                const size_t from = row * line;
-                const size_t got = whole.size() > from ? std::min(keep, whole.size() - from) : 0;
-                std::copy_n(whole.begin() + static_cast<ptrdiff_t>(std::min(from, whole.size())),
-                            got, expected.begin() + static_cast<ptrdiff_t>(row * pitch));
-                filled = row * pitch + got;
-                if (got < keep) break;
-                filled = (row + 1) * pitch;
-                if (whole.size() < from + line) break;
-            }
-            files::PcxStream stream{in.data(), in.data() + in.size(), true};
-            Bytes got(rows * pitch + files::kPcxTakeSlack, 0xEE);
-            const size_t held = files::pcx_take_rows(stream, got.data(), pitch, keep, line, rows);
-            ASSERT_EQ(held, filled) << line << "/" << kind;
-            got.resize(held);
-            expected.resize(held);
-            EXPECT_EQ(got, expected) << line << "/" << kind;
-            // The stream goes on after the rows.
-            if (whole.size() > rows * line) {
-                Bytes after(whole.size() - rows * line);
-                ASSERT_EQ(files::pcx_take_exact(stream, after.data(), after.size()), after.size());
-                EXPECT_TRUE(std::equal(after.begin(), after.end(),
-                                       whole.begin() + static_cast<ptrdiff_t>(rows * line)));
-            }
+            file.push_back(12);
+            file.insert(file.end(), p8.begin(), p8.end());
+            auto got = std::make_unique<hw::Canvas>();
+            auto expected = std::make_unique<hw::Canvas>();
+            hw::Palette palette{};
+            hw::Palette expected_palette{};
+            ASSERT_TRUE(files::decode_pcx(file, *got, palette)) << width << "/" << kind;
+            ASSERT_TRUE(fuzz::reference_decode_pcx(file, *expected, expected_palette));
+            EXPECT_TRUE(*got == *expected) << width << " x " << height << ", kind " << kind;
+            EXPECT_EQ(palette, expected_palette) << width << "/" << kind;
         }
     }
 }
