@@ -100,6 +100,9 @@ extern std::optional<SaveStep> injected_save_failure;
 // When true, replace_file takes every folder for one that the user may not add files to (as
 // for a user without write permission on it, which the superuser never is). Tests only.
 extern bool injected_unwritable_folder;
+// When true, replace_file takes every existing file for one that the user may not write (as for
+// a user without write permission on it, which the superuser never lacks). Tests only.
+extern bool injected_read_only_file;
 // The machine's folder in which the fallback backup folder is made: /var/tmp, another in tests.
 extern std::string shared_state_parent;
 // When set, called with each temporary file the moment it is created. Tests only.

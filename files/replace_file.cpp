@@ -27,6 +27,7 @@ namespace files {
 
 std::optional<SaveStep> injected_save_failure;
 bool injected_unwritable_folder = false;
+bool injected_read_only_file = false;
 void (*temporary_created_hook)(int fd) = nullptr;
 std::string shared_state_parent = "/var/tmp";
 
@@ -283,7 +284,9 @@ bool prepare(const char* path, Pieces pieces, PendingSave& save) {
         return true;
     }
     // A file the user may not write is not replaced behind their back.
-    if (::faccessat(save.folder(), save.name(), W_OK, 0) != 0) return false;
+    if (injected_read_only_file || ::faccessat(save.folder(), save.name(), W_OK, 0) != 0) {
+        return false;
+    }
     const bool folder_takes_files =
         !injected_unwritable_folder && ::faccessat(save.folder(), ".", W_OK | X_OK, 0) == 0;
     save.kind =

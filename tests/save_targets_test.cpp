@@ -48,6 +48,7 @@ class SaveTargetsTest : public ::testing::Test {
     void TearDown() override {
         files::injected_save_failure.reset();
         files::injected_unwritable_folder = false;
+        files::injected_read_only_file = false;
         files::temporary_created_hook = nullptr;
         if (had_state) {
             setenv("XDG_STATE_HOME", old_state.c_str(), 1);
@@ -164,6 +165,22 @@ TEST_F(SaveTargetsTest, AWritableFileInAReadOnlyFolderIsSaved) {
     ASSERT_TRUE(files::replace_file(work("a.spr").c_str(), kNew));
     EXPECT_EQ(read(work("a.spr")), text(kNew));
     EXPECT_EQ(stat_of(work("a.spr")).st_ino, inode);
+    EXPECT_TRUE(backups().empty());
+    EXPECT_EQ(work_listing(), std::vector<std::string>{"a.spr"});
+}
+
+// Given a file the user may not write, in a folder that takes new files, when it is saved, then
+// the save is refused and the file, its mode and the folder stay as they were. The superuser may
+// write any file: the seam stands in for the file's permission then.
+TEST_F(SaveTargetsTest, AReadOnlyFileIsRefusedAndStaysAsItWas) {
+    headless_test::write_text_file(work("a.spr"), kOld);
+    fs::permissions(work("a.spr"), fs::perms::owner_read | fs::perms::group_read);
+    const struct stat before = stat_of(work("a.spr"));
+    files::injected_read_only_file = geteuid() == 0;
+    EXPECT_FALSE(files::replace_file(work("a.spr").c_str(), kNew));
+    EXPECT_EQ(read(work("a.spr")), kOld);
+    EXPECT_EQ(stat_of(work("a.spr")).st_ino, before.st_ino);
+    EXPECT_EQ(stat_of(work("a.spr")).st_mode, before.st_mode);
     EXPECT_TRUE(backups().empty());
     EXPECT_EQ(work_listing(), std::vector<std::string>{"a.spr"});
 }

@@ -75,6 +75,34 @@ TEST(TrueColour, AtMost255ColoursKeepEveryPixelsColour) {
     EXPECT_EQ(l.at(10, 150), 0);
 }
 
+// At the boundary: 255 colours (counted at the DAC's levels) fit the entries 1 to 255 exactly,
+// one more does not.
+TEST(TrueColour, Exactly255ColoursStayExactAnd256AreReduced) {
+    for (const int colours : {255, 256}) {
+        // One pixel of each colour in a row, then the row again: colour c at levels (c % 64,
+        // c / 64, 9).
+        const auto channel = [](int level) { return static_cast<uint8_t>(level * 255 / 63); };
+        Bytes rgb;
+        for (int y = 0; y < 2; ++y)
+            for (int c = 0; c < colours; ++c)
+                rgb.insert(rgb.end(), {channel(c % 64), channel(c / 64), channel(9)});
+        const Loaded l = load_rgb(colours, 2, 3, rgb);
+        ASSERT_TRUE(l.result.ok) << colours;
+        EXPECT_EQ(l.result.reduced, colours > 255) << colours;
+        int exact = 0;
+        for (int c = 0; c < colours; ++c) {
+            const std::array<uint8_t, 3> want = {static_cast<uint8_t>(c % 64),
+                                                 static_cast<uint8_t>(c / 64), 9};
+            if (l.colour(c, 0) == want && l.colour(c, 1) == want) ++exact;
+        }
+        if (colours == 255) {
+            EXPECT_EQ(exact, 255);
+        } else {
+            EXPECT_LT(exact, 256);  // two colours at least share an entry
+        }
+    }
+}
+
 TEST(TrueColour, ThousandsOfColoursAreReducedTo255WithASmallError) {
     Bytes rgb;
     for (int y = 0; y < 200; ++y)
