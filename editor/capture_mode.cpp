@@ -8,6 +8,7 @@
 #include "editor/capture_pointer.h"
 #include "editor/file_commands.h"
 #include "editor/frame_commands.h"
+#include "editor/grid_command.h"
 #include "editor/help.h"
 #include "editor/move.h"
 #include "editor/picture_view.h"
@@ -212,6 +213,16 @@ int capture_tick() {
         key_pressed[hw::scan::kHome] = 0;
         if (ctrl_held()) view_home();
     }
+    if (key_pressed[hw::scan::kK] != 0) {
+        key_pressed[hw::scan::kK] = 0;
+        key_colour_command();
+    }
+    if (key_pressed[hw::scan::kG] != 0) {
+        key_pressed[hw::scan::kG] = 0;
+        if (capture_state == kPlaced) grid_capture();
+    }
+    // C is edit mode's: a press here must not copy hit boxes there later.
+    key_pressed[hw::scan::kC] = 0;
 
     capture_pointer();
     run_state_machine();

@@ -303,8 +303,11 @@ int edit_tick() {
 }
 
 void enter_edit_mode() {
-    // An O pressed in capture mode, where nothing reads it, is not an onion-skin switch here.
+    // An O pressed in capture mode, where nothing reads it, is not an onion-skin switch here;
+    // nor are G and K pressed here, where nothing reads them, a grid cut or key colour there.
     key_pressed[hw::scan::kO] = 0;
+    key_pressed[hw::scan::kG] = 0;
+    key_pressed[hw::scan::kK] = 0;
     // Nor is a drag or click begun there one of this mode's.
     end_edit_pointer();
 }
