@@ -188,20 +188,7 @@ int capture_tick() {
         clear_switch_latches();
         return 1;
     }
-    if (key_held[hw::scan::kS] != 0) save_sprite_command();
-    if (key_held[hw::scan::kL] != 0) load_sprite_command();
-    if (key_pressed[hw::scan::kF3] != 0) {
-        key_pressed[hw::scan::kF3] = 0;
-        load_pcx_command();
-    }
-    if (key_pressed[hw::scan::kF5] != 0) {
-        key_pressed[hw::scan::kF5] = 0;
-        save_palette_command();
-    }
-    if (key_pressed[hw::scan::kF6] != 0) {
-        key_pressed[hw::scan::kF6] = 0;
-        load_palette_command();
-    }
+    file_command_keys(CommandScreen::kCaptureMode);
     if (key_pressed[hw::scan::kF1] != 0) {
         show_help();
         // Cleared only now, so an F1 pressed while the pages were shown is dropped.

@@ -6,6 +6,7 @@
 
 #include "editor/capture_mode.h"
 #include "editor/edit_pointer.h"
+#include "editor/file_commands.h"
 #include "editor/frame_commands.h"
 #include "editor/help.h"
 #include "editor/move.h"
@@ -279,6 +280,7 @@ int edit_tick() {
         key_pressed[hw::scan::kBackspace] = 0;
         bg_color = bg_color < kLastBgColor ? static_cast<uint8_t>(bg_color + 1) : 0;
     }
+    file_command_keys(CommandScreen::kEditMode);
     if (key_pressed[hw::scan::kF1] != 0) {
         show_help();
         // Cleared only now, so an F1 pressed while the pages were shown is dropped.
@@ -300,6 +302,14 @@ int edit_tick() {
     if (show_info == 1) draw_overlay();
 
     return end_tick(draw_info_line);
+}
+
+void draw_edit_screen() {
+    if (!gfx::work_canvas) return;
+    gfx::fill_canvas(*gfx::work_canvas, 0);
+    draw_current_frame();
+    // The overlay as the last tick left it, without a blink of its own.
+    if (show_info == 1 && blink_phase == 1) draw_crosshair_and_hit_box(current_slot());
 }
 
 void enter_edit_mode() {

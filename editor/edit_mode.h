@@ -13,6 +13,9 @@ extern int16_t blink_phase;  // flips on every tick the overlay runs; draws when
 
 // One tick without its frame wait: kStayInMode (capture_mode.h), or 0 / 1 to leave.
 int edit_tick();
+// The mode's screen into the work canvas, as its ticks draw it (the overlay as the last tick
+// left it): what the file commands leave behind in this mode.
+void draw_edit_screen();
 // What entering the mode does before its first tick.
 void enter_edit_mode();
 

@@ -1,11 +1,20 @@
-// editor/file_commands.h -- the capture-mode commands that ask for a file name (S, L, F3, F5, F6),
-// and the loads of L, F3 and F6 once a name is known, which files from outside go through too.
+// editor/file_commands.h -- the commands of both modes that ask for a file name (S, L, F3, F5,
+// F6), and the loads of L, F3 and F6 once a name is known, which files from outside go through
+// too.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 namespace editor {
+
+enum class CommandScreen : uint8_t { kCaptureMode, kEditMode };
+// Runs the commands whose keys are down or latched (S and L held; F3, F5 and F6 pressed, each
+// latch cleared as its command starts), over the screen of the mode given.
+void file_command_keys(CommandScreen screen);
+// Wipes a command's prompt and messages: capture mode's picture, or edit mode's screen while
+// edit mode runs the command, presented.
+void redraw_command_screen();
 
 void save_sprite_command();   // S
 void load_sprite_command();   // L

@@ -1,4 +1,4 @@
-// editor/picture_commands.cpp -- the capture-mode commands for pictures and palettes: F3 loads a
+// editor/picture_commands.cpp -- the commands for pictures and palettes: F3 loads a
 // picture (PCX, PNG, GIF, BMP, ...), F5 saves the palette, F6 loads one.
 #include "editor/file_commands.h"
 #include "editor/picture_load.h"
@@ -34,8 +34,7 @@ void open_picture(const char* path, const char* shown) {
         take_picture(std::move(loaded));
     }
     // The redraw wipes the prompt.
-    gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
-    gfx::present();
+    redraw_command_screen();
     if (result == PictureLoad::kReduced) {
         hw::move_text_cursor(3, 21);
         hw::print_text("COLOURS reduced! : <%s>", shown);

@@ -1,4 +1,4 @@
-// editor/sprite_commands.cpp -- the S and L commands of capture mode: ask for a name, save or
+// editor/sprite_commands.cpp -- the S and L commands: ask for a name, save or
 // load the sprite, tell the result with a beep and a line, wait for a key.
 #include <cstring>
 #include <string>
@@ -41,10 +41,7 @@ void save_sprite_command() {
     }
     wait_any_key();
     // Wipe the prompt and the message off the screen.
-    if (gfx::work_canvas && gfx::background_canvas) {
-        gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
-        gfx::present();
-    }
+    if (gfx::work_canvas && gfx::background_canvas) redraw_command_screen();
 }
 
 void open_sprite(const char* path, const char* shown) {
@@ -62,7 +59,7 @@ void open_sprite(const char* path, const char* shown) {
     } else {
         hw::print_text("Can't open sprite! : <%s>", shown);
     }
-    // The next tick of capture mode composes the screen anew.
+    // The mode's next tick composes the screen anew.
     wait_any_key();
 }
 

@@ -251,6 +251,35 @@ TEST_F(EditModeTest, FrameWithoutAnImageShowsNull) {
     EXPECT_EQ(sprite::frame_records[0], sprite::FrameRecord{});
 }
 
+TEST_F(EditModeTest, FileCommandsAskForTheirNamesAsInCaptureMode) {
+    struct Case {
+        uint8_t key;
+        bool held;  // S and L act while held, the others on a press
+        std::string prompt;
+    };
+    const Case cases[] = {
+        {scan::kS, true, text_event(3, 12, "Enter file name to save Sprite")},
+        {scan::kL, true, text_event(8, 12, "Enter file name to load Sprite")},
+        {scan::kF3, false, text_event(8, 12, "Enter file name to load picture")},
+        {scan::kF5, false, text_event(3, 12, "Enter file name to Save PALETTE")},
+        {scan::kF6, false, text_event(3, 12, "Enter file name to load PALETTE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.key});
+        editor_test::reset_editor_state("wait 200\ntap Esc\nwait 2000");
+        give_frame_image();
+        gfx::background_canvas->fill(77);  // a picture that edit mode never shows
+        (c.held ? key_held : key_pressed)[c.key] = 1;
+        // When a tick runs and ESC gives the prompt up
+        EXPECT_EQ(tick(), kStayInMode);
+        // Then the prompt asked, and the tick ended on edit mode's screen: its frame at the anchor
+        EXPECT_TRUE(editor_test::has_event(texts, c.prompt));
+        EXPECT_EQ(key_pressed[c.key], 0);
+        EXPECT_EQ(screen_at(anchor_x + 2, anchor_y + 1), 26);
+        EXPECT_EQ(screen_at(200, 150), 0);
+    }
+}
+
 TEST_F(EditModeTest, AltXComesBeforeF10AndF10ClearsItsThirteen) {
     key_held[scan::kAlt] = 1;
     key_held[scan::kX] = 1;

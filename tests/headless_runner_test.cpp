@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -269,6 +270,46 @@ TEST(HeadlessRunner, TwoFilesOnTheCommandLineShowTheirMessagesOnAScreenRedrawnBe
     ASSERT_LT(first, second);
     EXPECT_NE(trace.substr(first, second - first).find(" present\n"), std::string::npos)
         << "the second message is drawn over the first";
+}
+
+TEST(HeadlessRunner, SInEditModeSavesOverTheEditScreenAndRedrawsIt) {
+    // Given a picture of one colour and a sprite of one 6 x 4 frame, edit mode shown
+    headless_test::TempDir dir;
+    picture_test::write_bytes(
+        dir.file("pic.pcx"),
+        picture_test::standard_pcx(
+            320, 200, [](int, int) { return uint8_t{77}; }, picture_test::palette8()));
+    picture_test::write_bytes(dir.file("hero.spr"), file_fixtures::sprite_file(6, 4, 200));
+    // When S is pressed there, a name typed and the message answered
+    const std::string script = std::string(kPastIntro) +
+                               "tap Space\nwait 500\ntap F10\nwait 500\ntap S\nwait 300\n"
+                               "type \"e.spr\"\nwait 100\nshot prompt\ntap Enter\nwait 300\n"
+                               "shot told\ntap Space\nwait 500\nshot after\n" +
+                               kAltX;
+    headless_test::write_text_file(dir.file("script.txt"), script);
+    const RunResult run =
+        run_runner(dir, "--trace trace.txt --shots . script.txt pic.pcx hero.spr");
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Then the sprite is saved with the capture mode's prompt and message
+    EXPECT_EQ(picture_test::read_bytes(dir.file("e.spr")), file_fixtures::sprite_file(6, 4, 200));
+    const std::string trace = headless_test::read_text_file(dir.file("trace.txt"));
+    EXPECT_NE(trace.find(" text 3 12 \"Enter file name to save Sprite\""), std::string::npos);
+    EXPECT_NE(trace.find(" text 5 20 \"Save successfuly! : <e.spr>\""), std::string::npos);
+    // over edit mode's screen (the frame at the anchor, never the picture), which comes back
+    // without the prompt's rows
+    for (const char* name : {"prompt", "told", "after"}) {
+        const auto shot = headless_test::read_png(dir.file(std::string(name) + ".png"));
+        ASSERT_TRUE(shot.ok) << name;
+        EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 77), 0) << name;
+        EXPECT_EQ(shot.pixels[52 * 320 + 52], 200) << name;
+    }
+    const auto after = headless_test::read_png(dir.file("after.png"));
+    for (int y = 88; y < 112; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (x == 50) continue;  // the crosshair's upright
+            ASSERT_EQ(after.pixels[static_cast<size_t>(y * 320 + x)], 0) << x << "," << y;
+        }
+    }
 }
 
 TEST(HeadlessRunner, AFileThatCannotBeOpenedEndsWithStatus2AndOneLineBeforeTheRun) {
