@@ -18,6 +18,8 @@ flags=(--benchmark_min_time=0.3 "--benchmark_repetitions=$repetitions"
 status=0
 "$dir/bench/bench_files" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' || status=1
 "$dir/bench/bench_ticks" "${flags[@]}" 2>/dev/null | sed -n '/^| what/,$p' | tail -n +3 || status=1
+# Small files claiming huge pictures: each refusal against its 50 ms goal.
+"$dir/bench/bench_bombs" --benchmark_min_time=0.1 2>/dev/null | tail -n 1 || status=1
 # PCX decoding on pictures written by ImageMagick, Pillow and our own writer (Debian's python3,
 # where Pillow is).
 corpus=$dir/pcx-corpus

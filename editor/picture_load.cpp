@@ -23,7 +23,7 @@ bool fits(int64_t width, int64_t height) {
 
 PictureLoad decode_other(std::span<const uint8_t> bytes, const files::PictureHeader& header,
                          hw::Picture& canvas, hw::Palette& palette) {
-    if (!fits(header.width, header.height)) return PictureLoad::kRefused;
+    if (!files::picture_fits(header)) return PictureLoad::kRefused;
     hw::DecodedPicture picture;
     if (!hw::decode_picture(bytes, files::picture_kind_name(header.kind), picture) ||
         !fits(picture.width, picture.height)) {
@@ -35,8 +35,8 @@ PictureLoad decode_other(std::span<const uint8_t> bytes, const files::PictureHea
                    ? PictureLoad::kLoaded
                    : PictureLoad::kRefused;
     }
-    const files::TrueColourResult result =
-        files::index_true_colour(picture.width, picture.height, 4, picture.pixels, canvas, palette);
+    const files::TrueColourResult result = files::index_true_colour_in_place(
+        picture.width, picture.height, picture.pixels, canvas, palette);
     if (!result.ok) return PictureLoad::kRefused;
     return result.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
 }
@@ -87,8 +87,7 @@ bool takes_picture(std::span<const uint8_t> bytes) {
         if (files::decode_pcx(bytes, *canvas, palette)) return files::pcx_fits(bytes);
         header = files::read_tga_header(bytes);
     }
-    return header.kind != files::PictureKind::kUnknown && header.width > 0 && header.height > 0 &&
-           fits(header.width, header.height);
+    return header.kind != files::PictureKind::kUnknown && files::picture_fits(header);
 }
 
 }  // namespace editor

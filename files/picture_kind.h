@@ -15,6 +15,9 @@ struct PictureHeader {
     PictureKind kind = PictureKind::kUnknown;
     int64_t width = 0;  // 0 when the header gives none
     int64_t height = 0;
+    // The data in the file is too little for a picture of that size even at the best ratio its
+    // coding allows (a file cut short, or a header that lies): refused before any decoding.
+    bool cut_short = false;
 };
 
 // Pictures larger than this on a side, or of more pixels than this in all, are refused.
@@ -27,6 +30,10 @@ inline constexpr size_t kMaxPictureFileBytes = (size_t{4} << 26) + (size_t{1} <<
 inline bool picture_fits(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;
+}
+// The same for a header: a known size that fits, and data enough for it.
+inline bool picture_fits(const PictureHeader& header) {
+    return picture_fits(header.width, header.height) && !header.cut_short;
 }
 
 // The kind by its signature: PNG, GIF, BMP, QOI, JPEG or WebP. TGA has none; `tga_header`

@@ -25,7 +25,8 @@ constexpr int kMaxColours = 255;  // entries 1 to 255; 0 is transparent
 struct Visible {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // the visible part, alpha 0 or 255
+    std::vector<uint8_t> own;       // the visible part's copy, unless it is made in place
+    std::span<const uint8_t> rgba;  // the visible part, alpha 0 or 255
     bool any_transparent = false;
     uint32_t first_transparent = 0;  // its colour at the DAC's levels, 0xRRGGBB
 };
@@ -40,17 +41,25 @@ void put_entry(hw::Palette& palette, std::size_t entry, uint32_t colour) {
     palette[entry * 3 + 2] = static_cast<uint8_t>(colour);
 }
 
-// The picture's top-left part of at most max_width x max_height.
+// The picture's top-left part of at most max_width x max_height. With `writable` (the same
+// pixels, which the caller no longer needs), a part of whole RGBA rows is made in place, so
+// that a large picture is not held twice.
 Visible visible_part(int width, int height, int channels, std::span<const uint8_t> pixels,
-                     int max_width, int max_height) {
+                     int max_width, int max_height, uint8_t* writable) {
     Visible v;
     v.width = std::min(width, max_width);
     v.height = std::min(height, max_height);
-    v.rgba.resize(static_cast<std::size_t>(v.width) * v.height * 4);
+    const std::size_t size = static_cast<std::size_t>(v.width) * v.height * 4;
+    uint8_t* out = writable;
+    if (writable == nullptr || channels != 4 || v.width != width) {
+        v.own.resize(size);
+        out = v.own.data();
+    }
+    v.rgba = std::span<const uint8_t>(out, size);
     for (int y = 0; y < v.height; ++y) {
         for (int x = 0; x < v.width; ++x) {
             const uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * channels;
-            uint8_t* q = v.rgba.data() + (static_cast<std::size_t>(y) * v.width + x) * 4;
+            uint8_t* q = out + (static_cast<std::size_t>(y) * v.width + x) * 4;
             const bool opaque = channels == 3 || p[3] >= kOpaqueFrom;
             if (!opaque && !v.any_transparent) {
                 v.any_transparent = true;
@@ -212,14 +221,15 @@ bool reduce(const Visible&, std::vector<uint8_t>&, hw::Palette&) {
 // The top-left part of at most max_width x max_height as `indexed`, max_width bytes a row.
 TrueColourResult index_part(int width, int height, int channels, std::span<const uint8_t> pixels,
                             int max_width, int max_height, hw::Picture& indexed,
-                            hw::Palette& palette) {
+                            hw::Palette& palette, uint8_t* writable = nullptr) {
     TrueColourResult result;
     if (width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return result;
     if (pixels.size() / static_cast<std::size_t>(channels) / static_cast<std::size_t>(width) <
         static_cast<std::size_t>(height)) {
         return result;
     }
-    const Visible v = visible_part(width, height, channels, pixels, max_width, max_height);
+    const Visible v =
+        visible_part(width, height, channels, pixels, max_width, max_height, writable);
     std::vector<uint8_t> out(static_cast<std::size_t>(v.width) * v.height, 0);
     hw::Palette new_palette{};
     if (!index_exactly(v, out, new_palette)) {
@@ -256,6 +266,11 @@ TrueColourResult index_true_colour(int width, int height, int channels,
                                    std::span<const uint8_t> pixels, hw::Picture& picture,
                                    hw::Palette& palette) {
     return index_part(width, height, channels, pixels, width, height, picture, palette);
+}
+
+TrueColourResult index_true_colour_in_place(int width, int height, std::span<uint8_t> rgba,
+                                            hw::Picture& picture, hw::Palette& palette) {
+    return index_part(width, height, 4, rgba, width, height, picture, palette, rgba.data());
 }
 
 }  // namespace files

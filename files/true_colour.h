@@ -37,5 +37,9 @@ TrueColourResult index_true_colour(int width, int height, int channels,
 TrueColourResult index_true_colour(int width, int height, int channels,
                                    std::span<const uint8_t> pixels, hw::Picture& picture,
                                    hw::Palette& palette);
+// The same for RGBA pixels that are not needed afterwards: they are worked on in place (and
+// left changed), so that a large picture is not held twice.
+TrueColourResult index_true_colour_in_place(int width, int height, std::span<uint8_t> rgba,
+                                            hw::Picture& picture, hw::Palette& palette);
 
 }  // namespace files

@@ -5,10 +5,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <png.h>
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "hw/platform.h"
 
@@ -53,19 +57,83 @@ bool read_indexed(SDL_Surface* s, hw::DecodedPicture& picture) {
     return true;
 }
 
+// The surface converted a row at a time straight into the picture's RGBA rows: no whole
+// converted copy is held beside the surface.
 bool read_rgba(SDL_Surface* s, hw::DecodedPicture& picture) {
-    // A colour key (an RGB PNG's tRNS colour) becomes clear pixels on the way to RGBA.
-    Surface rgba(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) return false;
     picture.indexed = false;
-    const std::size_t row_bytes = static_cast<std::size_t>(rgba->w) * 4;
-    picture.pixels.resize(row_bytes * rgba->h);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(
-            picture.pixels.data() + row_bytes * y,
-            static_cast<const uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-            row_bytes);
+    const std::size_t row_bytes = static_cast<std::size_t>(s->w) * 4;
+    picture.pixels.resize(row_bytes * s->h);
+    Uint32 key = 0;
+    const bool keyed = SDL_GetColorKey(s, &key) == 0;
+    const int bytes = s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y) {
+        const uint8_t* row =
+            static_cast<const uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+        uint8_t* out = picture.pixels.data() + row_bytes * y;
+        if (SDL_ConvertPixels(s->w, 1, s->format->format, row, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                              out, static_cast<int>(row_bytes)) != 0) {
+            return false;
+        }
+        if (!keyed) continue;
+        // A colour key (an RGB PNG's tRNS colour) makes those pixels clear.
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 value = 0;
+            std::memcpy(&value, row + static_cast<std::size_t>(x) * bytes, bytes);
+            if (value == key) out[static_cast<std::size_t>(x) * 4 + 3] = 0;
+        }
     }
+    return true;
+}
+
+struct PngRead {
+    std::span<const uint8_t> bytes;
+    std::size_t at = 0;
+};
+
+void png_from_memory(png_structp png, png_bytep out, png_size_t size) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (read->bytes.size() - read->at < size) png_error(png, "cut short");
+    std::memcpy(out, read->bytes.data() + read->at, size);
+    read->at += size;
+}
+
+// A true-colour PNG (RGB or RGBA, 8 or 16 bits a channel) decoded by libpng straight into the
+// picture's RGBA rows, as SDL2_image would give them (16 bits cut to 8, no gamma, a tRNS colour
+// clear): the decoder holds nothing of the size of the picture beside them. Nothing for other
+// PNGs, which SDL2_image decodes (palettes and greys stay indexed).
+std::optional<bool> read_png_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+    if (bytes.size() < 33 || (bytes[25] != 2 && bytes[25] != 6)) return std::nullopt;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    PngRead read{bytes, 0};
+    std::vector<png_bytep> rows;
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        picture.pixels = {};
+        return false;
+    }
+    png_set_read_fn(png, &read, png_from_memory);
+    png_set_user_limits(png, 16384, 16384);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    png_set_strip_16(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "not RGBA");
+    picture.pixels.resize(std::size_t{width} * height * 4);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = picture.pixels.data() + std::size_t{y} * width * 4;
+    }
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.indexed = false;
     return true;
 }
 
@@ -88,6 +156,9 @@ namespace hw {
 bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
                              DecodedPicture& picture) {
     if (bytes.empty() || bytes.size() > INT32_MAX || kind == nullptr) return false;
+    if (std::strcmp(kind, "PNG") == 0) {
+        if (const std::optional<bool> read = read_png_rgba(bytes, picture)) return *read;
+    }
     const LoadTyped load = image_loader();
     if (load == nullptr) return false;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -1,0 +1,144 @@
+// tests/picture_bombs_test.cpp -- pictures are bounded by what is legal, not by what a file
+// claims: small files whose headers claim huge pictures (the size hidden in a GIF's image, after
+// a JPEG marker without a length, data cut short) are refused without taking memory, and a
+// large picture that is legal loads within 1.5 times its RGBA size plus 64 MiB. Each load runs
+// in a child process whose peak resident memory is read from the system.
+#include "tests/picture_bombs.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/picture_load.h"
+#include "hw/pixels.h"
+#include "tests/headless_test_support.h"
+
+namespace {
+
+constexpr int64_t kMiB = int64_t{1} << 20;
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), as bytes.
+int64_t status_bytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name) {
+        if (name == std::string(field) + ":") {
+            int64_t kb = 0;
+            status >> kb;
+            return kb * 1024;
+        }
+        status.ignore(4096, '\n');
+    }
+    return -1;
+}
+
+struct ChildRun {
+    int status = -1;           // what `work` returned, or -1 when the child did not end normally
+    int64_t peak_growth = -1;  // peak resident memory less what the child began with
+};
+
+// Runs `work` in a child process, as a separate run of the program would.
+ChildRun in_child(const std::function<int()>& work) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        const int64_t start = status_bytes("VmRSS");
+        const int result = work();
+        const int64_t growth = status_bytes("VmHWM") - start;
+        if (write(pipe_ends[1], &growth, sizeof growth) != sizeof growth) _exit(99);
+        _exit(result);
+    }
+    close(pipe_ends[1]);
+    ChildRun run;
+    if (read(pipe_ends[0], &run.peak_growth, sizeof run.peak_growth) != sizeof run.peak_growth) {
+        run.peak_growth = -1;
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+int load(const std::string& path) {
+    hw::Picture picture;
+    hw::Palette palette{};
+    const editor::PictureLoad result = editor::read_picture_file(path.c_str(), picture, palette);
+    if (result == editor::PictureLoad::kRefused) return 1;
+    // A pattern of 15 x 15 colours: the first row repeats every 15 pixels.
+    const std::vector<uint8_t>& p = picture.pixels;
+    const size_t width = static_cast<size_t>(picture.width);
+    const bool pattern = p.size() == width * static_cast<size_t>(picture.height) &&
+                         p.size() > width && p[0] != p[1] && p[0] == p[15] && p[0] != p[width];
+    return pattern ? 0 : 2;
+}
+
+TEST(PictureBombs, SmallFilesClaimingHugePicturesAreRefusedWithoutTakingMemory) {
+    headless_test::TempDir dir;
+    for (const picture_bombs::Bomb& bomb : picture_bombs::all()) {
+        const std::string path = dir.file("bomb");
+        headless_test::write_text_file(path, std::string(bomb.bytes.begin(), bomb.bytes.end()));
+        const ChildRun run = in_child([&] { return load(path); });
+        EXPECT_EQ(run.status, 1) << bomb.what << " was not refused";
+        EXPECT_GE(run.peak_growth, 0) << bomb.what;
+        EXPECT_LT(run.peak_growth, 64 * kMiB) << bomb.what;
+    }
+}
+
+// 8192 x 8192 RGBA (64 million pixels, 256 MiB as RGBA), written a row at a time.
+bool write_large_png(const std::string& path, int side) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> row(static_cast<size_t>(side) * 4);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = row.data() + static_cast<size_t>(x) * 4;
+            p[0] = static_cast<uint8_t>((x % 15) * 17);
+            p[1] = static_cast<uint8_t>((y % 15) * 17);
+            p[2] = 0x80;
+            p[3] = 255;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+TEST(PictureBombs, ALargeLegalPngLoadsWithinItsMemoryBound) {
+    headless_test::TempDir dir;
+    const int side = 8192;
+    const std::string path = dir.file("large.png");
+    ASSERT_TRUE(write_large_png(path, side));
+    const ChildRun run = in_child([&] { return load(path); });
+    EXPECT_EQ(run.status, 0) << "the picture was refused (1) or its pixels are wrong (2)";
+    const int64_t rgba = int64_t{side} * side * 4;
+    EXPECT_GT(run.peak_growth, rgba / 2) << "the picture was never decoded whole";
+    EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB);
+}
+
+}  // namespace
