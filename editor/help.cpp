@@ -70,6 +70,18 @@ constexpr HelpPage kPages[] = {
          "* Interface Colors    : F12\n\n",
      },
      "Press Enter-key for Next-Page."},
+    {{
+         "* Draw Box           : Left Drag\n\n",
+         "* Send Sprite        : Click in Box\n\n",
+         "* Up/Down Frame      : Wheel\n\n",
+         "* Move Relative(RXY)    : Drag Image\n\n",
+         "* Move Hit-Box Corner   : Drag Corner\n\n",
+         "* Move Hit-Box (HXY)    : 2 + Drag\n\n",
+         "* 1, 3, 4 + Drag        : as + Arrow\n\n",
+         "* Move Anchor           : Right Drag\n\n",
+         "* Next Page / OK        : Click\n\n",
+     },
+     "Press Enter-key for Next-Page."},
 };
 
 constexpr int kLastPage = static_cast<int>(std::size(kPages));

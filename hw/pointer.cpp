@@ -2,6 +2,7 @@
 #include "hw/pointer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "hw/pixels.h"
 
@@ -28,11 +29,15 @@ void deliver_button(Button which, bool down) {
     // A second down without an up (a window that lost the up) is no fresh press.
     if (down && state.held == 0) {
         state.pressed = 1;
+        state.armed = 1;
         state.press_x = pointer_x;
         state.press_y = pointer_y;
     }
     if (!down && state.held != 0) {
         state.released = 1;
+        // A press held from before the latches were cleared makes no click.
+        if (state.armed != 0 && state.clicks < UINT8_MAX) ++state.clicks;
+        state.armed = 0;
         state.release_x = pointer_x;
         state.release_y = pointer_y;
     }
@@ -48,14 +53,16 @@ void clear_pointer_latches() {
     for (ButtonState& state : buttons) {
         state.pressed = 0;
         state.released = 0;
+        state.clicks = 0;
+        state.armed = 0;
     }
     wheel_steps = 0;
 }
 
 bool take_left_click() {
-    const ButtonState& left = button(Button::kLeft);
-    if (left.pressed == 0 || left.released == 0 || left.held != 0) return false;
-    clear_pointer_latches();
+    ButtonState& left = button(Button::kLeft);
+    if (left.clicks == 0) return false;
+    --left.clicks;
     return true;
 }
 

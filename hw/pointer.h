@@ -18,6 +18,8 @@ struct ButtonState {
     uint8_t held = 0;      // 1 while the button is down
     uint8_t pressed = 0;   // 1 from a press until the code acting on it stores 0
     uint8_t released = 0;  // 1 from a release until the code acting on it stores 0
+    uint8_t clicks = 0;    // releases not yet taken by take_left_click (at most 255)
+    uint8_t armed = 0;     // 1 while down from a press made since the latches were cleared
     int16_t press_x = 0;   // where the latest press and release happened
     int16_t press_y = 0;
     int16_t release_x = 0;
@@ -44,8 +46,9 @@ void deliver_wheel(int steps);
 // before it answers it); the held buttons and the position stay as they are.
 void clear_pointer_latches();
 
-// True once the left button has been pressed and let go since the latches were last cleared (a
-// click, where a message or a help page takes one as ENTER); the latches are then cleared.
+// True when the left button has been pressed and let go since the latches were last cleared (a
+// click, where a message or a help page takes one as ENTER); takes that click, so two quick clicks
+// answer two waits.
 bool take_left_click();
 
 // Clears the latches now and again when it goes: a question, prompt or wait for a key in between

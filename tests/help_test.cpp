@@ -38,13 +38,13 @@ std::vector<std::string> page_texts(const std::vector<std::string>& lines,
 }
 
 const std::vector<std::string> kPage1 = page_texts(
-    {"      ======= HELP 1/4 =======", "* Move Cursor       : Arrow key",
+    {"      ======= HELP 1/5 =======", "* Move Cursor       : Arrow key",
      "* Draw Box          : ENTER", "* Send Sprite       : ENTER", "* Cancel Draw       : ESC",
      "* 1 Dot Move        : TAB", "* Curser Speed Up   : +(=)", "* Curser Speed Down : -",
      "* Save Sprite       : S ", "* Load Sprite       : L ", "* Toggle Edit Mode  : F10"},
     "Press Enter-key for Next-Page.");
 const std::vector<std::string> kPage2 =
-    page_texts({"      ======= HELP 2/4 =======", "* Load PCX            : F3 ",
+    page_texts({"      ======= HELP 2/5 =======", "* Load PCX            : F3 ",
                 "* Up Frame Number     : PgUp", "* Down Frame Number   : PgDn",
                 "* Delete a Frame      : Delete", "* Insert a Frame      : Insert",
                 "* Add a New Frame     : A", "* Move Relative(RXY)    : 1 + Arrow",
@@ -52,15 +52,23 @@ const std::vector<std::string> kPage2 =
                 "* Move Hit-Box (HX2,Y2) : 4 + Arrow"},
                "Press Enter-key for Next-Page");
 const std::vector<std::string> kPage3 = page_texts(
-    {"      ======= HELP 3/4 =======", "* Save palette        : F5", "* Load palette        : F6",
+    {"      ======= HELP 3/5 =======", "* Save palette        : F5", "* Load palette        : F6",
      "* Sprite Info On/Off  : F8", "* Change BG Color     : BACK-SPACE",
      "* NEW                 : Alt + N", "* EXIT To DOS         : Alt+X "},
     "Press Enter-key for Next-Page.");
 // The keys that came after the first three pages.
 const std::vector<std::string> kPage4 =
-    page_texts({"      ======= HELP 4/4 =======", "* Play / Stop Frames  : SPACE",
+    page_texts({"      ======= HELP 4/5 =======", "* Play / Stop Frames  : SPACE",
                 "* Play Faster/Slower  : +(=) / -", "* Onion Skin On/Off   : O",
                 "* Full Screen On/Off  : F11", "* Interface Colors    : F12"},
+               "Press Enter-key for Next-Page.");
+// The mouse in both modes.
+const std::vector<std::string> kPage5 =
+    page_texts({"      ======= HELP 5/5 =======", "* Draw Box           : Left Drag",
+                "* Send Sprite        : Click in Box", "* Up/Down Frame      : Wheel",
+                "* Move Relative(RXY)    : Drag Image", "* Move Hit-Box Corner   : Drag Corner",
+                "* Move Hit-Box (HXY)    : 2 + Drag", "* 1, 3, 4 + Drag        : as + Arrow",
+                "* Move Anchor           : Right Drag", "* Next Page / OK        : Click"},
                "Press Enter-key to Continue.");
 
 std::vector<std::string> join(std::initializer_list<const std::vector<std::string>*> pages) {
@@ -77,8 +85,8 @@ void put_picture_on_screen() {
 }
 
 TEST_F(HelpTest, EachPageShowsItsTextAtItsRows) {
-    const std::vector<std::string>* pages[] = {&kPage1, &kPage2, &kPage3, &kPage4};
-    for (int page = 1; page <= 4; ++page) {
+    const std::vector<std::string>* pages[] = {&kPage1, &kPage2, &kPage3, &kPage4, &kPage5};
+    for (int page = 1; page <= 5; ++page) {
         SCOPED_TRACE(page);
         begin_script("");
         hw::screen.fill(9);
@@ -98,9 +106,13 @@ TEST_F(HelpTest, PagingAndRestore) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"ENTER turns pages 1 to 3, ENTER on page 4 leaves", false, false,
-         "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter",
-         join({&kPage1, &kPage2, &kPage3, &kPage4})},
+        {"ENTER turns pages 1 to 4, ENTER on page 5 leaves", false, false,
+         "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\n"
+         "tap Enter",
+         join({&kPage1, &kPage2, &kPage3, &kPage4, &kPage5})},
+        {"a click turns a page as ENTER does", false, false,
+         "press\nrelease\nwait 100\npress\nwait 100\nrelease\nwait 100\ntap Esc",
+         join({&kPage1, &kPage2, &kPage3})},
         {"ESC on page 4 leaves", false, false,
          "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\ntap Esc",
          join({&kPage1, &kPage2, &kPage3, &kPage4})},
