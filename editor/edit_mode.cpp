@@ -18,6 +18,7 @@
 #include "hw/keyboard.h"
 #include "hw/text.h"
 #include "hw/video.h"
+#include "sprite/frame_operations.h"
 #include "sprite/frame_table.h"
 
 namespace editor {
@@ -63,7 +64,8 @@ int16_t add16(int16_t a, int16_t b) {
 
 void move_anchor() {
     speed_and_step_keys();
-    if (held(hw::scan::k1) || held(hw::scan::k2) || held(hw::scan::k3) || held(hw::scan::k4)) {
+    if (held(hw::scan::k1) || held(hw::scan::k2) || held(hw::scan::k3) || held(hw::scan::k4) ||
+        held(hw::scan::k5)) {
         return;
     }
     MoveTargets targets;
@@ -80,6 +82,16 @@ void move_frame_fields(sprite::FrameRecord& r) {
         t.x[0] = &r.rx;
         t.y[0] = &r.ry;
         move_by_arrows(anchor_x, anchor_y, t);
+    }
+    if (held(hw::scan::k5)) {
+        // As 1 moves this frame's offset, 5 moves every frame's by the same step.
+        int16_t dx = 0;
+        int16_t dy = 0;
+        MoveTargets t;
+        t.x[0] = &dx;
+        t.y[0] = &dy;
+        move_by_arrows(anchor_x, anchor_y, t);
+        if (dx != 0 || dy != 0) sprite::shift_all_offsets(dx, dy);
     }
     // The three hit-box routines share one run of the speed and step keys.
     speed_and_step_keys();
@@ -287,6 +299,7 @@ int edit_tick() {
         key_pressed[hw::scan::kF1] = 0;
     }
     if (held(hw::scan::kAlt) && held(hw::scan::kN)) editor::new_sprite();
+    if (take_press(hw::scan::kC)) copy_hit_box_command();
 
     move_anchor();
     if (current_has_image()) move_frame_fields(current_record());

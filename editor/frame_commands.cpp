@@ -41,6 +41,20 @@ void ask_and_change(const char* question, uint8_t key, bool (*change)()) {
 
 }  // namespace
 
+void copy_hit_box_command() {
+    // One frame has nobody to copy to; a frame without an image has no box to give.
+    if (sprite::frame_count <= 1 || !sprite::table_in_range()) return;
+    if (!sprite::has_image(sprite::current_frame)) {
+        error_beep();
+        return;
+    }
+    draw_frame_counter();
+    hw::move_text_cursor(5, 13);
+    hw::print_text("Copy hit box to all %d frames?(Y/N)", static_cast<int>(sprite::frame_count));
+    if (!confirm(true, scan::kC)) return;
+    sprite::copy_hit_box_to_all(sprite::current_frame);
+}
+
 void add_frame() {
     if (key_held[scan::kA] == 0) return;
     if (sprite::table_full()) {

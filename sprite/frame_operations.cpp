@@ -102,6 +102,27 @@ bool insert_frame_at_current() {
     return true;
 }
 
+void shift_all_offsets(int dx, int dy) {
+    for (int slot = 0; slot < frame_count && slot < kSlotCount; ++slot) {
+        FrameRecord& r = frame_records[static_cast<size_t>(slot)];
+        // 16-bit two's complement, as every move of an offset.
+        r.rx = static_cast<int16_t>(r.rx + dx);
+        r.ry = static_cast<int16_t>(r.ry + dy);
+    }
+}
+
+void copy_hit_box_to_all(int slot) {
+    if (slot < 0 || slot >= kSlotCount) return;
+    const FrameRecord from = frame_records[static_cast<size_t>(slot)];
+    for (int s = 0; s < frame_count && s < kSlotCount; ++s) {
+        FrameRecord& r = frame_records[static_cast<size_t>(s)];
+        r.hx1 = static_cast<int16_t>(from.rx + from.hx1 - r.rx);
+        r.hy1 = static_cast<int16_t>(from.ry + from.hy1 - r.ry);
+        r.hx2 = static_cast<int16_t>(from.rx + from.hx2 - r.rx);
+        r.hy2 = static_cast<int16_t>(from.ry + from.hy2 - r.ry);
+    }
+}
+
 bool clip_box(int ax, int ay, int bx, int by, Box& box) {
     box.x1 = std::max(std::min(ax, bx), 0);
     box.y1 = std::max(std::min(ay, by), 0);

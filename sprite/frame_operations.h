@@ -35,6 +35,12 @@ bool delete_current_frame();
 // sprite as it was, when memory for a move cannot be had.
 bool insert_frame_at_current();
 
+// Every frame's offset moves by (dx, dy): the whole animation against the anchor.
+void shift_all_offsets(int dx, int dy);
+// Every frame gets the hit box of frame `slot` at the same place relative to the anchor, each
+// frame's corners counted from its own offset.
+void copy_hit_box_to_all(int slot);
+
 // Corners (ax, ay) and (bx, by) in either order, either of them possibly off the canvas: the part
 // of the box that lies on the canvas, in `box`. False when none of it does.
 bool clip_box(int ax, int ay, int bx, int by, Box& box);
