@@ -106,7 +106,7 @@ std::optional<PlaceInFolder> walk_to(const std::string& path, bool make_folders,
             const std::string next(target.data(), static_cast<size_t>(size));
             if (next.front() == '/') {
                 folder = open_start(true);
-                where = "/";
+                where = std::string(1, '/');
             }
             push_parts(next, todo);
             continue;

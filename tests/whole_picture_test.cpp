@@ -3,8 +3,8 @@
 // (or a larger one never panned) gives the trace, shots and files it gave before the view came.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,18 +86,35 @@ uint8_t sheet_pattern(int x, int y) {
     return static_cast<uint8_t>(1 + (x * 31 + y * 17 + (x * y) / 7) % 251);
 }
 
-// The last match of `pattern`'s groups among the trace's text events, before byte `until`.
+// The numbers of `pattern` matched at `at` of `text`, where each '#' in it stands for an integer.
+bool match_at(const std::string& text, size_t at, const std::string& pattern,
+              std::vector<int>& numbers) {
+    numbers.clear();
+    for (const char c : pattern) {
+        if (c != '#') {
+            if (at >= text.size() || text[at] != c) return false;
+            ++at;
+            continue;
+        }
+        size_t end = at < text.size() && text[at] == '-' ? at + 1 : at;
+        const size_t digits = end;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+        if (end == digits) return false;
+        numbers.push_back(std::stoi(text.substr(at, end - at)));
+        at = end;
+    }
+    return true;
+}
+
+// The numbers of the last match of `pattern` in the trace, before byte `until`.
 std::vector<int> last_numbers(const std::string& trace, const std::string& pattern,
                               size_t until = std::string::npos) {
     const std::string part = trace.substr(0, until);
-    const std::regex re(pattern);
     std::vector<int> numbers;
-    for (auto it = std::sregex_iterator(part.begin(), part.end(), re); it != std::sregex_iterator();
-         ++it) {
-        numbers.clear();
-        for (size_t g = 1; g < it->size(); ++g) numbers.push_back(std::stoi((*it)[g].str()));
+    for (size_t at = part.size(); at-- > 0;) {
+        if (match_at(part, at, pattern, numbers)) return numbers;
     }
-    return numbers;
+    return {};
 }
 
 // How many pixels of rows [y0, y1) of a shot differ from the picture seen from (vx, vy).
@@ -143,13 +160,13 @@ TEST(WholePicture, CtrlArrowsPanOverTheWholePictureAndACaptureTakesThePicturesPi
     // After the first pan: the view moved right by whole steps of 8, the cursor line still
     // names the picture pixel the cursor was on, and the screen shows the picture from there.
     const size_t box_started = trace.find("key down 28");
-    const auto right = last_numbers(trace, R"re(text 1 24 "V\((-?\d+),(-?\d+)\)")re", box_started);
+    const auto right = last_numbers(trace, R"re(text 1 24 "V(#,#)")re", box_started);
     ASSERT_EQ(right.size(), 2u) << "no view line";
     EXPECT_GT(right[0], 0);
     EXPECT_LT(right[0], 161);
     EXPECT_EQ(right[0] % 8, 0);
     EXPECT_EQ(right[1], 0);
-    EXPECT_EQ(last_numbers(trace, R"re(text 1 25 "\((-?\d+),(-?\d+)\)")re", box_started),
+    EXPECT_EQ(last_numbers(trace, R"re(text 1 25 "(#,#)")re", box_started),
               (std::vector<int>{161, 134}));
     const auto shot_right = headless_test::read_png(dir.file("shots/right.png"));
     ASSERT_TRUE(shot_right.ok);
@@ -159,8 +176,7 @@ TEST(WholePicture, CtrlArrowsPanOverTheWholePictureAndACaptureTakesThePicturesPi
 
     // The box line names the box on the picture; the saved frame holds the picture's pixels
     // there, not those at the box's place on the screen.
-    const auto box = last_numbers(trace.substr(0, saved),
-                                  R"re(\((-?\d+),(-?\d+)/(-?\d+),(-?\d+)\) L\((\d+),(\d+)\))re");
+    const auto box = last_numbers(trace.substr(0, saved), "(#,#/#,#) L(#,#)");
     ASSERT_EQ(box.size(), 6u);
     EXPECT_EQ(box[0], 161);
     EXPECT_EQ(box[1], 134);
@@ -178,8 +194,7 @@ TEST(WholePicture, CtrlArrowsPanOverTheWholePictureAndACaptureTakesThePicturesPi
     // The view never passes the picture's edges.
     const size_t home_key = trace.find("key down 71");
     ASSERT_NE(home_key, std::string::npos);
-    EXPECT_EQ(last_numbers(trace, R"re(V\((\d+),(\d+)\))re", home_key),
-              (std::vector<int>{680, 400}));
+    EXPECT_EQ(last_numbers(trace, "V(#,#)", home_key), (std::vector<int>{680, 400}));
     const auto corner = headless_test::read_png(dir.file("shots/corner.png"));
     ASSERT_TRUE(corner.ok);
     EXPECT_EQ(differences(corner, 680, 400, 16, 180), 0);
