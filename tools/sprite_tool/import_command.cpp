@@ -45,9 +45,10 @@ int run_import(const std::vector<std::string>& args) {
     IndexedImage sheet;
     std::string error;
     if (!decode_indexed_png(read_input(png_path), sheet, error)) fail(png_path + ": " + error);
-    const std::vector<uint8_t> text = read_input(*json_path);
-    const std::optional<Json> description = parse_json(
-        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), error);
+    const std::vector<uint8_t> text = read_input(*json_path, kMaxDescriptionBytes);
+    const std::optional<Json> description =
+        parse_json(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), error,
+                   kDescriptionMembers);
     if (!description) fail(*json_path + ": " + error);
     Sprite sprite;
     try {

@@ -2,6 +2,7 @@
 // every refusal, and the writer that the sheet descriptions and `info --json` go through.
 #include "tools/sprite_tool/json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,9 @@ namespace sprite_tool {
 namespace {
 
 constexpr int kMaxDepth = 64;
+constexpr size_t kMaxKeptValues = 500'000;
+// Members are kept by name in the root object and in the objects directly in it.
+constexpr int kFilteredDepth = 2;
 
 // Walks the text for the parser and keeps count of the bytes it has taken, so that a refusal
 // found while parsing (a member given twice, nesting too deep) can say where it is.
@@ -174,30 +178,57 @@ const Json* json_find(const Json& object, std::string_view key) {
     return it != object.end() ? &*it : nullptr;
 }
 
-std::optional<Json> parse_json(std::string_view text, std::string& error) {
+std::optional<Json> parse_json(std::string_view text, std::string& error,
+                               std::span<const std::string_view> members) {
     size_t taken = 0;
     const CountingIterator first(text.data(), text.data(), &taken);
     const CountingIterator last(text.data() + text.size(), text.data(), &taken);
     // The member names met so far in each object being read, innermost last.
     std::vector<std::set<std::string>> names;
+    // Whether each open array or object is kept, innermost last, and whether the last member
+    // name was: a value is kept when its container is, and in an object when its name is.
+    struct Open {
+        bool kept;
+        bool array;
+    };
+    std::vector<Open> open;
+    bool name_kept = true;
+    size_t values_kept = 0;
+    const auto kept_here = [&] {
+        if (open.empty()) return true;
+        return open.back().kept && (open.back().array || name_kept);
+    };
+    const auto count_value = [&] {
+        if (!members.empty() && kept_here() && ++values_kept > kMaxKeptValues) {
+            throw Refusal{"more than 500000 values"};
+        }
+    };
     const auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
             case Json::parse_event_t::array_start:
                 if (depth >= kMaxDepth) throw Refusal{"nested too deeply"};
                 if (event == Json::parse_event_t::object_start) names.emplace_back();
+                count_value();
+                open.push_back({kept_here(), event == Json::parse_event_t::array_start});
                 break;
             case Json::parse_event_t::object_end:
-                if (!names.empty()) names.pop_back();
+            case Json::parse_event_t::array_end:
+                if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
+                if (!open.empty()) open.pop_back();
+                name_kept = true;
                 break;
             case Json::parse_event_t::key: {
                 const std::string& key = parsed.get_ref<const std::string&>();
                 if (!names.empty() && !names.back().insert(key).second) {
                     throw Refusal{"member \"" + key + "\" given twice"};
                 }
-                break;
+                name_kept = members.empty() || depth > kFilteredDepth ||
+                            std::find(members.begin(), members.end(), key) != members.end();
+                return name_kept;
             }
-            default:
+            case Json::parse_event_t::value:
+                count_value();
                 break;
         }
         return true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/sprite_tool/json.h"
@@ -52,5 +53,12 @@ Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::
 
 // The frames back from a sheet and its description; fails naming what does not fit.
 Sprite sprite_from_sheet(const IndexedImage& sheet, const Json& description);
+
+// The members sprite_from_sheet reads in the description and in its meta: a description is
+// parsed keeping only these there, so that members for other programs take no memory.
+inline constexpr std::string_view kDescriptionMembers[] = {"frames", "meta", "scale", "size",
+                                                           "frameCount"};
+// No description comes near this; a larger file is refused before it is parsed.
+inline constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
 
 }  // namespace sprite_tool
