@@ -49,11 +49,49 @@ foreach(size ${FERNLEAF_ICON_SIZES})
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
     RENAME ${FERNLEAF_APP_ID}.png)
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/desktop/fernleaf-spriter.1
-  ${CMAKE_SOURCE_DIR}/desktop/fernleaf-spriter-headless.1
-  ${CMAKE_SOURCE_DIR}/desktop/fernleaf-sprite.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/fernleaf-spriter)
+# Manual pages and the changelog go compressed, as Debian's policy has them: gzip -9, with no
+# name or time stamp inside, so that the same sources give the same bytes.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(FERNLEAF_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/fernleaf-spriter)
+set(FERNLEAF_GZIPPED "")
+foreach(source fernleaf-spriter.1 fernleaf-spriter-headless.1 fernleaf-sprite.1 changelog)
+  set(output ${CMAKE_BINARY_DIR}/desktop/${source}.gz)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/desktop
+    COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/desktop/${source} > ${output}
+    DEPENDS ${CMAKE_SOURCE_DIR}/desktop/${source}
+    COMMENT "Compressing ${source}")
+  list(APPEND FERNLEAF_GZIPPED ${output})
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${FERNLEAF_GZIPPED})
+list(FILTER FERNLEAF_GZIPPED INCLUDE REGEX "[.]1[.]gz$")
+install(FILES ${FERNLEAF_GZIPPED} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/desktop/changelog.gz ${CMAKE_SOURCE_DIR}/desktop/copyright
+  ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${FERNLEAF_DOC_DIR})
+
+# An install straight to a prefix (no DESTDIR staging, which a package's own triggers follow up)
+# brings the desktop's caches up to date, so the sprite file's type, the entry and the icons are
+# known at once; each tool only where it is installed.
+install(CODE [[
+  if("$ENV{DESTDIR}" STREQUAL "")
+    set(share "${CMAKE_INSTALL_PREFIX}/share")
+    find_program(FERNLEAF_UPDATE_MIME update-mime-database)
+    find_program(FERNLEAF_UPDATE_DESKTOP update-desktop-database)
+    find_program(FERNLEAF_UPDATE_ICONS gtk-update-icon-cache)
+    if(FERNLEAF_UPDATE_MIME)
+      message(STATUS "Updating the MIME database: ${share}/mime")
+      execute_process(COMMAND ${FERNLEAF_UPDATE_MIME} "${share}/mime")
+    endif()
+    if(FERNLEAF_UPDATE_DESKTOP)
+      message(STATUS "Updating the desktop entries' cache: ${share}/applications")
+      execute_process(COMMAND ${FERNLEAF_UPDATE_DESKTOP} -q "${share}/applications")
+    endif()
+    if(FERNLEAF_UPDATE_ICONS)
+      message(STATUS "Updating the icon cache: ${share}/icons/hicolor")
+      execute_process(COMMAND ${FERNLEAF_UPDATE_ICONS} -q -t -f "${share}/icons/hicolor")
+    endif()
+  endif()
+]])
 
 # cpack -G DEB (run in the build folder after building).
 set(CPACK_PACKAGE_NAME fernleaf-spriter)
@@ -61,10 +99,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Fernleaf Spriter developers")
 set(CPACK_PACKAGE_CONTACT "The Fernleaf Spriter developers <fernleaf-spriter@fernleaf.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven 256-colour sprite editor")
-set(CPACK_PACKAGE_DESCRIPTION "Cut sprite frames out of 256-colour pictures, set each frame's
-offset from an anchor and its hit box, and save them as sprite files. Designed for
-PCs with VGA and rebuilt for today's desktops; with a headless runner for scripts
-and a command-line tool for sprite files.")
+# Debian's lines of the long description stay within 80 columns, the leading space included.
+set(CPACK_PACKAGE_DESCRIPTION "Cut sprite frames out of 256-colour pictures, set each
+frame's offset from an anchor and its hit box, and save them as sprite files.
+Designed for PCs with VGA and rebuilt for today's desktops; with a headless
+runner for scripts and a command-line tool for sprite files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
