@@ -68,6 +68,11 @@ constexpr HelpPage kPages[] = {
          "* Onion Skin On/Off   : O\n\n",
          "* Full Screen On/Off  : F11\n\n",
          "* Interface Colors    : F12\n\n",
+         "* Move View/Top-Left  : Ctrl+Arrow/Home\n\n",
+         "* Transparent Color   : K\n\n",
+         "* Cut Grid To Frames  : G\n\n",
+         "* Move All RXY        : 5 + Arrow\n\n",
+         "* Hit-Box To All      : C\n\n",
      },
      "Press Enter-key for Next-Page."},
     {{

@@ -57,11 +57,13 @@ const std::vector<std::string> kPage3 = page_texts(
      "* NEW                 : Alt + N", "* EXIT To DOS         : Alt+X "},
     "Press Enter-key for Next-Page.");
 // The keys that came after the first three pages.
-const std::vector<std::string> kPage4 =
-    page_texts({"      ======= HELP 4/5 =======", "* Play / Stop Frames  : SPACE",
-                "* Play Faster/Slower  : +(=) / -", "* Onion Skin On/Off   : O",
-                "* Full Screen On/Off  : F11", "* Interface Colors    : F12"},
-               "Press Enter-key for Next-Page.");
+const std::vector<std::string> kPage4 = page_texts(
+    {"      ======= HELP 4/5 =======", "* Play / Stop Frames  : SPACE",
+     "* Play Faster/Slower  : +(=) / -", "* Onion Skin On/Off   : O", "* Full Screen On/Off  : F11",
+     "* Interface Colors    : F12", "* Move View/Top-Left  : Ctrl+Arrow/Home",
+     "* Transparent Color   : K", "* Cut Grid To Frames  : G", "* Move All RXY        : 5 + Arrow",
+     "* Hit-Box To All      : C"},
+    "Press Enter-key for Next-Page.");
 // The mouse in both modes.
 const std::vector<std::string> kPage5 =
     page_texts({"      ======= HELP 5/5 =======", "* Draw Box           : Left Drag",
