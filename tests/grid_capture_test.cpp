@@ -17,6 +17,7 @@
 #include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
+#include "tests/sprite_tool_test_support.h"
 
 namespace {
 
@@ -119,10 +120,64 @@ TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchor
     EXPECT_NE(trace.find("\"8 frames cut: 1 to 8 of 8\""), std::string::npos);
 
     app::reset_program_state();
-    ASSERT_EQ(files::decode_sprite(picture_test::read_bytes(dir.file("walk.spr"))), 0);
+    const auto saved = picture_test::read_bytes(dir.file("walk.spr"));
+    ASSERT_EQ(files::decode_sprite(saved), 0);
     EXPECT_EQ(sprite::frame_count, 8);
     expect_sheet_frames(0);
     app::reset_program_state();
+
+    // The tool cuts the same file from the same sheet, cell and key colour, by index or colour.
+    const auto p8 = picture_test::palette8(1);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02X%02x", p8[kBackground * 3],
+                  p8[kBackground * 3 + 1], p8[kBackground * 3 + 2]);
+    for (const std::string& key : {std::string("7"), std::string(colour)}) {
+        const auto sliced = tool_test::run_tool(
+            dir, "slice walk.pcx --cell 48x64 --key-colour '" + key + "' --out sliced.spr");
+        ASSERT_EQ(sliced.status, 0) << sliced.err;
+        EXPECT_TRUE(picture_test::read_bytes(dir.file("sliced.spr")) == saved) << key;
+    }
+    // --frames and --origin: the first three cells from the second one on.
+    const auto three = tool_test::run_tool(
+        dir, "slice walk.pcx --cell 48x64 --origin 48,0 --key-colour 7 --frames 3 --out 3.spr");
+    ASSERT_EQ(three.status, 0) << three.err;
+    ASSERT_EQ(files::decode_sprite(picture_test::read_bytes(dir.file("3.spr"))), 0);
+    EXPECT_EQ(sprite::frame_count, 3);
+    EXPECT_EQ(sprite::frame_records[0].width, figure(1).w);
+    EXPECT_EQ(sprite::frame_records[2].width, figure(3).w);
+    app::reset_program_state();
+}
+
+TEST(GridCapture, SliceRefusesWhatCannotBeCutAndWritesNothing) {
+    headless_test::TempDir dir;
+    const hw::Picture p = sheet();
+    picture_test::write_bytes(
+        dir.file("walk.pcx"),
+        picture_test::standard_pcx(
+            p.width, p.height,
+            [&](int x, int y) { return p.pixels[static_cast<size_t>(y * p.width + x)]; },
+            picture_test::palette8(1)));
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--cell 48x64 --origin 400,0", 1, "does not lie on the 432 x 84 picture"},
+        {"--cell 321x10", 2, "1x1 to 320x200"},
+        {"--cell 48", 2, "--cell takes WxH"},
+        {"--cell 48x64 --key-colour '#123456'", 1, "no pixel of the picture has the colour"},
+        {"--cell 48x64 --frames 0", 2, "--frames is 0"},
+        // Without the key colour every cell holds its solid background: none is empty.
+        {"--cell 48x64 --origin 0,64", 1, "does not lie"},
+    };
+    for (const Case& c : cases) {
+        const auto run =
+            tool_test::run_tool(dir, std::string("slice walk.pcx ") + c.args + " --out x.spr");
+        EXPECT_EQ(run.status, c.status) << c.args;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.spr"))) << c.args;
+    }
 }
 
 class GridCommandTest : public ::testing::Test {

@@ -31,6 +31,8 @@ constexpr char kHelp[] =
     "  anim FILE.spr --palette PAL --out ANIM.gif [--fps N] [--scale S] [--hitbox]\n"
     "       [--frames A-B] [--background INDEX]\n"
     "                                          the frames at their anchor as an animated GIF\n"
+    "  slice SHEET --cell WxH [--origin X,Y] [--key-colour INDEX|#RRGGBB] [--frames N]\n"
+    "        --out FILE.spr                    a sheet cut into frames along a grid, as G cuts\n"
     "\n"
     "fernleaf-sprite COMMAND --help shows a command's page. Every file is written whole or\n"
     "not at all; a file already there is only replaced by a complete new one.\n";
@@ -56,6 +58,7 @@ int dispatch(const std::string& command, const std::vector<std::string>& args) {
     if (command == "pcx-to-png") return run_pcx_to_png(args);
     if (command == "png-to-pcx") return run_png_to_pcx(args);
     if (command == "anim") return run_anim(args);
+    if (command == "slice") return run_slice(args);
     fail_usage("unknown command \"" + command + "\" (see fernleaf-sprite --help)");
 }
 

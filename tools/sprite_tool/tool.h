@@ -61,5 +61,6 @@ int run_import(const std::vector<std::string>& args);
 int run_pcx_to_png(const std::vector<std::string>& args);
 int run_png_to_pcx(const std::vector<std::string>& args);
 int run_anim(const std::vector<std::string>& args);
+int run_slice(const std::vector<std::string>& args);
 
 }  // namespace sprite_tool
