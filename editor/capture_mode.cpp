@@ -22,11 +22,19 @@
 
 namespace editor {
 
-int16_t cursor_x = 161;
-int16_t cursor_y = 134;
-int16_t box_x2 = 161;
-int16_t box_y2 = 134;
-int16_t capture_state = 0;
+namespace {
+
+// Where the cursor, and with it the box, starts.
+constexpr int16_t kStartX = 161;
+constexpr int16_t kStartY = 134;
+
+}  // namespace
+
+int16_t cursor_x = kStartX;
+int16_t cursor_y = kStartY;
+int16_t box_x2 = kStartX;
+int16_t box_y2 = kStartY;
+CaptureState capture_state = CaptureState::kAiming;
 
 // A cross of four two-pixel arms in colour 1 around a centre pixel of colour 15, with a
 // transparent ring between them.
@@ -45,9 +53,9 @@ namespace {
 using hw::key_held;
 using hw::key_pressed;
 
-constexpr int16_t kAiming = 0;
-constexpr int16_t kSizing = 1;
-constexpr int16_t kPlaced = 2;
+constexpr CaptureState kAiming = CaptureState::kAiming;
+constexpr CaptureState kSizing = CaptureState::kSizing;
+constexpr CaptureState kPlaced = CaptureState::kPlaced;
 
 // The status line moves to the top row once the point it follows is low on the picture.
 constexpr int16_t kLowestOnBottomRow = 170;
@@ -231,13 +239,13 @@ int capture_tick() {
 }
 
 void reset_capture_mode() {
-    cursor_x = 161;
-    cursor_y = 134;
-    box_x2 = 161;
-    box_y2 = 134;
+    cursor_x = kStartX;
+    cursor_y = kStartY;
+    box_x2 = kStartX;
+    box_y2 = kStartY;
     capture_state = kAiming;
     reset_capture_pointer();
-    cursor_speed = 3;
+    cursor_speed = kStartCursorSpeed;
     fine_step = 0;
 }
 

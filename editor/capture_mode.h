@@ -10,7 +10,9 @@ extern int16_t cursor_x;  // cursor, and the box's first corner
 extern int16_t cursor_y;
 extern int16_t box_x2;  // the box's second corner
 extern int16_t box_y2;
-extern int16_t capture_state;  // 0 aiming, 1 sizing, 2 placed
+// Where the capture box is: none yet, its second corner following the cursor, or placed.
+enum class CaptureState : int16_t { kAiming = 0, kSizing = 1, kPlaced = 2 };
+extern CaptureState capture_state;
 // The cursor's 7 x 7 image, drawn with its centre on (cursor_x, cursor_y).
 extern const std::array<uint8_t, 49> cursor_bitmap;
 

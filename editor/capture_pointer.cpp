@@ -13,8 +13,8 @@ namespace editor {
 
 namespace {
 
-constexpr int16_t kSizing = 1;
-constexpr int16_t kPlaced = 2;
+constexpr CaptureState kSizing = CaptureState::kSizing;
+constexpr CaptureState kPlaced = CaptureState::kPlaced;
 
 // The box's second corner follows the left button while this holds.
 bool sizing_drag = false;

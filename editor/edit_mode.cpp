@@ -23,11 +23,21 @@
 
 namespace editor {
 
-int16_t anchor_x = 50;
-int16_t anchor_y = 50;
-int16_t show_info = 1;
-uint8_t bg_color = 8;
-int16_t blink_phase = 1;
+namespace {
+
+// Edit mode's state at program start.
+constexpr int16_t kStartAnchor = 50;
+constexpr int16_t kStartShowInfo = 1;
+constexpr uint8_t kStartBgColor = 8;
+constexpr int16_t kStartBlinkPhase = 1;
+
+}  // namespace
+
+int16_t anchor_x = kStartAnchor;
+int16_t anchor_y = kStartAnchor;
+int16_t show_info = kStartShowInfo;
+uint8_t bg_color = kStartBgColor;
+int16_t blink_phase = kStartBlinkPhase;
 
 namespace {
 
@@ -336,11 +346,11 @@ void enter_edit_mode() {
 }
 
 void reset_edit_mode() {
-    anchor_x = 50;
-    anchor_y = 50;
-    show_info = 1;
-    bg_color = 8;
-    blink_phase = 1;
+    anchor_x = kStartAnchor;
+    anchor_y = kStartAnchor;
+    show_info = kStartShowInfo;
+    bg_color = kStartBgColor;
+    blink_phase = kStartBlinkPhase;
     end_edit_pointer();
     reset_preview();
 }

@@ -7,7 +7,7 @@
 
 namespace editor {
 
-int16_t cursor_speed = 3;
+int16_t cursor_speed = kStartCursorSpeed;
 int16_t fine_step = 0;
 
 namespace {

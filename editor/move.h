@@ -7,6 +7,7 @@
 namespace editor {
 
 // Step in pixels a tick for held arrows, 1 to 5.
+inline constexpr int16_t kStartCursorSpeed = 3;
 extern int16_t cursor_speed;
 // 1 while one press of an arrow moves exactly one pixel.
 extern int16_t fine_step;

@@ -110,14 +110,18 @@ void take_plane_rows(PcxStream& stream, const Layout& layout, int rows, size_t k
 
 // A 256-colour picture's pixels: the first min(width, pitch) bytes of each row, the rest 0.
 void decode_indexed8(PcxStream& stream, const Layout& layout, PixelTarget canvas) {
-    std::memset(canvas.data, 0, canvas.size());
     const size_t rows = std::min(static_cast<size_t>(layout.height), canvas.rows);
     const size_t visible = std::min(static_cast<size_t>(layout.width), canvas.pitch);
     const uint64_t rest = static_cast<uint64_t>(layout.bytes_per_line) - visible;
+    size_t filled = 0;  // bytes from the start that hold their rows
     for (size_t row = 0; row < rows; ++row) {
         uint8_t* out = canvas.data + row * canvas.pitch;
-        if (pcx_take(stream, out, visible) < visible || pcx_skip(stream, rest) < rest) return;
+        const size_t got = pcx_take(stream, out, visible);
+        std::memset(out + got, 0, canvas.pitch - got);
+        filled += canvas.pitch;
+        if (got < visible || pcx_skip(stream, rest) < rest) break;
     }
+    std::memset(canvas.data + filled, 0, canvas.size() - filled);
 }
 
 // Up to 16 colours: a pixel's index has one bit from each plane (plane 0 the lowest), or all

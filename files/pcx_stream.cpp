@@ -22,16 +22,19 @@ uint64_t advance(PcxStream& s, uint8_t* out, uint64_t count) {
         s.in += n;
         return done + n;
     }
-    while (done < count && s.in < s.end) {
-        const uint8_t b = *s.in++;
+    // The stream's ends in locals: the bytes written could alias them otherwise.
+    const uint8_t* in = s.in;
+    const uint8_t* const end = s.end;
+    while (done < count && in < end) {
+        const uint8_t b = *in++;
         if ((b & 0xC0) != 0xC0) {
             if (kKeep) out[done] = b;
             ++done;
             continue;
         }
         // A run whose value byte is missing is the end of a short file, not a run.
-        if (s.in == s.end) break;
-        const uint8_t value = *s.in++;
+        if (in == end) break;
+        const uint8_t value = *in++;
         const uint64_t n = b & 0x3F;
         const uint64_t used = std::min(n, count - done);
         if (kKeep) std::memset(out + done, value, used);
@@ -41,6 +44,7 @@ uint64_t advance(PcxStream& s, uint8_t* out, uint64_t count) {
             s.run_left = static_cast<uint32_t>(n - used);
         }
     }
+    s.in = in;
     return done;
 }
 

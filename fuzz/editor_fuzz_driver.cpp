@@ -376,7 +376,7 @@ std::string tick_fault() {
              range_fault("fine_step", editor::fine_step, 0, 1),
              range_fault("show_info", editor::show_info, 0, 1),
              range_fault("bg_color", editor::bg_color, 0, 16),
-             range_fault("capture_state", editor::capture_state, 0, 2),
+             range_fault("capture_state", static_cast<long>(editor::capture_state), 0, 2),
              range_fault("blink_phase", editor::blink_phase, 0, 1),
              range_fault("editor_mode", app::editor_mode, 0, 1),
          }) {

@@ -2,8 +2,8 @@
 // the frame wait with the tick arithmetic of the PC's busy loop.
 #include "hw/clock.h"
 
+#include "hw/idle_pass.h"
 #include "hw/platform.h"
-#include "hw/sound.h"
 
 namespace hw {
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "hw/idle_pass.h"
 #include "hw/platform.h"
 #include "hw/sound.h"
 #include "hw/view.h"

@@ -1,8 +1,7 @@
 // hw/sound.cpp -- speaker tones through the backend and the millisecond delay on backend time.
 #include "hw/sound.h"
 
-#include <algorithm>
-
+#include "hw/idle_pass.h"
 #include "hw/platform.h"
 
 namespace hw {
@@ -35,9 +34,8 @@ void end_short_beep_if_due() {
     platform_tone(0);
 }
 
-void idle_pass(uint64_t wake_at_us) {
-    platform_idle(std::min(wake_at_us, beep_end_us));
-    end_short_beep_if_due();
+uint64_t short_beep_end_us() {
+    return beep_end_us;
 }
 
 void reset_sound() {

@@ -18,9 +18,8 @@ void delay_ms(uint16_t ms);
 void short_beep(uint16_t hz, uint32_t us);
 // Silences the short beep once its time is up; the loops that read typed keys call it.
 void end_short_beep_if_due();
-// One pass of a waiting loop: the platform's idle hook, woken for the end of a short beep too,
-// which then ends on time whatever the program waits for.
-void idle_pass(uint64_t wake_at_us);
+// When the short beep ends, or kNoWake when none sounds.
+uint64_t short_beep_end_us();
 // Forgets a short beep without touching the speaker (program start, tests).
 void reset_sound();
 

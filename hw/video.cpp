@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
+#include "hw/idle_pass.h"
 #include "hw/platform.h"
 #include "hw/roles.h"
-#include "hw/sound.h"
 #include "hw/text.h"
 
 namespace hw {

@@ -168,18 +168,18 @@ TEST_F(CaptureModeTest, TabFlipsTheStepAndDropsLatchedArrows) {
 
 TEST_F(CaptureModeTest, StatusLineRow) {
     struct Case {
-        int16_t state;
+        editor::CaptureState state;
         int16_t y;
         int16_t y2;
         std::string line;
     };
     const Case cases[] = {
-        {0, 170, 170, text_event(1, 25, "(161,170)")},
-        {0, 171, 171, text_event(1, 1, "(161,171)")},
-        {1, 171, 170, text_event(1, 25, "(161,171/161,170) L(1,0)")},
-        {1, 10, 171, text_event(1, 1, "(161,10/161,171) L(1,162)")},
-        {2, 100, 171, text_event(1, 1, "(161,100/161,171) L(1,72)")},
-        {2, 180, 170, text_event(1, 25, "(161,180/161,170) L(1,-9)")},
+        {editor::CaptureState::kAiming, 170, 170, text_event(1, 25, "(161,170)")},
+        {editor::CaptureState::kAiming, 171, 171, text_event(1, 1, "(161,171)")},
+        {editor::CaptureState::kSizing, 171, 170, text_event(1, 25, "(161,171/161,170) L(1,0)")},
+        {editor::CaptureState::kSizing, 10, 171, text_event(1, 1, "(161,10/161,171) L(1,162)")},
+        {editor::CaptureState::kPlaced, 100, 171, text_event(1, 1, "(161,100/161,171) L(1,72)")},
+        {editor::CaptureState::kPlaced, 180, 170, text_event(1, 25, "(161,180/161,170) L(1,-9)")},
     };
     for (const Case& c : cases) {
         capture_state = c.state;
@@ -216,7 +216,7 @@ TEST_F(CaptureModeTest, BoxStatesWithEnterAndEsc) {
     key_held[scan::kRight] = 1;
     key_held[scan::kDown] = 1;
     tick();
-    EXPECT_EQ(capture_state, 1);
+    EXPECT_EQ(capture_state, editor::CaptureState::kSizing);
     EXPECT_EQ(key_pressed[scan::kEnter], 0);
     EXPECT_EQ(cursor_x, 161);
     EXPECT_EQ(editor::box_x2, 164);
@@ -229,7 +229,7 @@ TEST_F(CaptureModeTest, BoxStatesWithEnterAndEsc) {
     key_pressed[scan::kEnter] = 1;
     key_held[scan::kLeft] = 1;
     tick();
-    EXPECT_EQ(capture_state, 2);
+    EXPECT_EQ(capture_state, editor::CaptureState::kPlaced);
     EXPECT_EQ(cursor_x, 158);
     EXPECT_EQ(editor::box_x2, 161);
     EXPECT_EQ(editor_test::screen_at(158, 134), 1);
@@ -238,17 +238,17 @@ TEST_F(CaptureModeTest, BoxStatesWithEnterAndEsc) {
     key_held.fill(0);
     key_held[scan::kEsc] = 1;
     tick();
-    EXPECT_EQ(capture_state, 0);
+    EXPECT_EQ(capture_state, editor::CaptureState::kAiming);
     EXPECT_EQ(editor_test::screen_at(158, 134), 15);
     EXPECT_EQ(editor_test::screen_at(161, 137), 0);
     // ESC in state 0 does nothing; ENTER while ESC is held starts a box that the next tick drops
     tick();
-    EXPECT_EQ(capture_state, 0);
+    EXPECT_EQ(capture_state, editor::CaptureState::kAiming);
     key_pressed[scan::kEnter] = 1;
     tick();
-    EXPECT_EQ(capture_state, 1);
+    EXPECT_EQ(capture_state, editor::CaptureState::kSizing);
     tick();
-    EXPECT_EQ(capture_state, 0);
+    EXPECT_EQ(capture_state, editor::CaptureState::kAiming);
     // The box kept its size and direction while aiming
     EXPECT_EQ(editor::box_x2 - cursor_x, 3);
     EXPECT_EQ(editor::box_y2 - cursor_y, 3);
@@ -271,7 +271,7 @@ TEST_F(CaptureModeTest, ThirdEnterCapturesTheBoxIntoTheCurrentFrame) {
         ASSERT_NO_THROW(tick());
     }
     // Then frame 0 holds the box's pixels, and the box stays placed
-    EXPECT_EQ(capture_state, 2);
+    EXPECT_EQ(capture_state, editor::CaptureState::kPlaced);
     ASSERT_TRUE(sprite::has_image(0));
     EXPECT_EQ(sprite::frame_records[0].width, 3);
     EXPECT_EQ(sprite::frame_records[0].height, 2);

@@ -51,7 +51,7 @@ class CaptureTest : public ::testing::Test {
         editor::cursor_y = y1;
         editor::box_x2 = x2;
         editor::box_y2 = y2;
-        editor::capture_state = 2;
+        editor::capture_state = editor::CaptureState::kPlaced;
         begin_script(script);
         editor::capture_frame();
     }
@@ -83,7 +83,7 @@ TEST_F(CaptureTest, CaptureIntoAFrameWithoutAnImageAsksNothing) {
     // After the key the background picture is on the screen again; the box stays placed
     EXPECT_EQ(hw::screen, *gfx::background_canvas);
     EXPECT_EQ(*gfx::work_canvas, *gfx::background_canvas);
-    EXPECT_EQ(editor::capture_state, 2);
+    EXPECT_EQ(editor::capture_state, editor::CaptureState::kPlaced);
     EXPECT_TRUE(sprite::frame_table_valid());
 }
 

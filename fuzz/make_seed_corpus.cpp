@@ -1,4 +1,4 @@
-// tools/make_seed_corpus.cpp -- writes the fuzz targets' seed corpora: valid files of each kind
+// fuzz/make_seed_corpus.cpp -- writes the fuzz targets' seed corpora: valid files of each kind
 // and a handful of odd ones, one folder per target.
 //   make_seed_corpus OUT_DIR   ->  OUT_DIR/{sprite_file,pcx,palette_file,raw_image,
 //                                  picture_colours,editor}/...

@@ -1,4 +1,4 @@
-// tools/fernleaf_sprite.cpp -- fernleaf-sprite: sprite files to PNG sheets with JSON and back,
+// tools/sprite_tool/main.cpp -- fernleaf-sprite: sprite files to PNG sheets with JSON and back,
 // PCX pictures to PNG and back. Any failure is one line on standard error and a non-zero status.
 #include <csignal>
 #include <cstdio>
