@@ -40,21 +40,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool reduced = false;
     const bool decoded = files::decode_pcx(bytes, *canvas, *palette, &reduced);
 
-    // A 24-bit picture: unless its colours were reduced, each pixel shows its own colour at the
-    // DAC's levels (pixels the file does not hold are black).
-    const bool true_colour = size >= 128 && data[3] == 8 && data[65] == 3;
+    // A 24-bit or 32-bit picture: unless its colours were reduced, each pixel shows its own colour
+    // at the DAC's levels; a clear one, and one the file does not hold, is entry 0.
+    const bool true_colour = size >= 128 && data[3] == 8 && (data[65] == 3 || data[65] == 4);
     if (true_colour) {
-        std::vector<uint8_t> rgb;
+        std::vector<uint8_t> rgba;
         const bool expected =
-            fuzz::reference_decode_pcx(bytes, *expected_canvas, *expected_palette, &rgb);
-        if (decoded != expected) fuzz::fuzz_fail("a 24-bit picture decoded where it must not");
+            fuzz::reference_decode_pcx(bytes, *expected_canvas, *expected_palette, &rgba);
+        if (decoded != expected) fuzz::fuzz_fail("a true-colour picture decoded where it must not");
         if (!decoded || reduced) return 0;
         for (size_t i = 0; i < canvas->size(); ++i) {
+            const std::string where =
+                "(" + std::to_string(i % 320) + ", " + std::to_string(i / 320) + ")";
+            if (rgba[i * 4 + 3] < files::kOpaqueFrom) {
+                if ((*canvas)[i] != 0) fuzz::fuzz_fail("clear pixel " + where + " is not entry 0");
+                continue;
+            }
             const uint8_t* shown = palette->data() + (*canvas)[i] * 3;
             for (int c = 0; c < 3; ++c) {
-                if (shown[c] != files::dac_level(rgb[i * 3 + c])) {
-                    fuzz::fuzz_fail("24-bit pixel (" + std::to_string(i % 320) + ", " +
-                                    std::to_string(i / 320) + ") shows another colour");
+                if (shown[c] != files::dac_level(rgba[i * 4 + c])) {
+                    fuzz::fuzz_fail("true-colour pixel " + where + " shows another colour");
                 }
             }
         }

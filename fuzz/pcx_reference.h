@@ -17,8 +17,9 @@
 
 namespace fuzz {
 
-// `rgb`, when given, takes a 24-bit picture (8 bits in 3 planes) as 320 x 200 red, green and blue
-// pixels (0 outside the picture) in place of the canvas and the palette.
+// `rgb`, when given, takes a 24-bit or 32-bit picture (8 bits in 3 or 4 planes) as 320 x 200 red,
+// green, blue and alpha pixels (alpha 255 with 3 planes, all 0 outside the picture) in place of the
+// canvas and the palette.
 inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
                                  hw::Palette& palette, std::vector<uint8_t>* rgb = nullptr) {
     constexpr size_t kHeader = 128;
@@ -33,7 +34,7 @@ inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
     const bool indexed8 = bits == 8 && planes == 1;
     const bool few =
         (bits == 1 && planes >= 1 && planes <= 4) || ((bits == 2 || bits == 4) && planes == 1);
-    const bool true_colour = bits == 8 && planes == 3;
+    const bool true_colour = bits == 8 && (planes == 3 || planes == 4);
     if (true_colour && rgb == nullptr) return false;
     if (!indexed8 && !few && !true_colour) return false;
     if (indexed8 && b.size() < kHeader + 1 + kPalette) return false;
@@ -76,12 +77,13 @@ inline bool reference_decode_pcx(std::span<const uint8_t> b, hw::Canvas& canvas,
     }
 
     if (true_colour) {
-        rgb->assign(static_cast<size_t>(hw::kCanvasBytes) * 3, 0);
+        rgb->assign(static_cast<size_t>(hw::kCanvasBytes) * 4, 0);
         for (long y = 0; y < kept_rows; ++y) {
             for (long x = 0; x < width && x < hw::kScreenWidth; ++x) {
-                for (int c = 0; c < 3; ++c) {
-                    (*rgb)[static_cast<size_t>((y * hw::kScreenWidth + x) * 3 + c)] =
-                        rows[static_cast<size_t>((y * planes + c) * kept_bytes + x)];
+                for (int c = 0; c < 4; ++c) {
+                    (*rgb)[static_cast<size_t>((y * hw::kScreenWidth + x) * 4 + c)] =
+                        c < planes ? rows[static_cast<size_t>((y * planes + c) * kept_bytes + x)]
+                                   : uint8_t{255};
                 }
             }
         }
