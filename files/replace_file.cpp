@@ -2,6 +2,7 @@
 // takes the place of the old until it is whole and on the disk, and whatever the name points
 // at (a link, a file with other names, a device, a pipe) stays what it was.
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -421,6 +422,28 @@ bool finish(PendingSave& save) {
     return true;
 }
 
+// The stop signals a program can catch (INT, TERM, HUP, QUIT) wait while staged files are put
+// in place: files that belong together end either all old or all new, and a handler that runs
+// afterwards finds no temporary file left.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, signal);
+        held_ = pthread_sigmask(SIG_BLOCK, &stops, &before_) == 0;
+    }
+    ~StopSignalsHeld() {
+        if (held_) pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_{};
+    bool held_ = false;
+};
+
 bool save_all(std::span<PendingSave> saves) {
     for (size_t i = 0; i < saves.size(); ++i) {
         if (!stage(saves[i])) {
@@ -428,6 +451,7 @@ bool save_all(std::span<PendingSave> saves) {
             return false;
         }
     }
+    const StopSignalsHeld held;
     // Devices and pipes last: what went into them cannot be taken back.
     std::stable_partition(saves.begin(), saves.end(), [](const PendingSave& save) {
         return save.kind != PendingSave::kSpecial;

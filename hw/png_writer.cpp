@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <string>
 
 namespace hw {
 namespace {
@@ -32,13 +33,14 @@ void quiet_warning(png_structp, png_const_charp) {}
 
 bool write_png(png_structp png, png_infop info, std::vector<uint8_t>* out, int color_type,
                png_colorp colors, int color_count, png_bytep alpha, png_bytepp rows,
-               png_uint_32 width, png_uint_32 height) {
+               png_uint_32 width, png_uint_32 height, png_textp text) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, out, append_bytes, no_flush);
     png_set_IHDR(png, info, width, height, 8, color_type, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (colors != nullptr) png_set_PLTE(png, info, colors, color_count);
     if (alpha != nullptr) png_set_tRNS(png, info, alpha, 1, nullptr);
+    if (text != nullptr) png_set_text(png, info, text, 1);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, info);
@@ -47,7 +49,8 @@ bool write_png(png_structp png, png_infop info, std::vector<uint8_t>* out, int c
 
 }  // namespace
 
-std::vector<uint8_t> encode_png(const PngPicture& picture) {
+std::vector<uint8_t> encode_png(const PngPicture& picture, std::string_view text_key,
+                                std::string_view text_value) {
     if (picture.width < 1 || picture.height < 1 || picture.width > kMaxPngSide ||
         picture.height > kMaxPngSide) {
         return {};
@@ -75,6 +78,16 @@ std::vector<uint8_t> encode_png(const PngPicture& picture) {
     auto* base = const_cast<uint8_t*>(picture.pixels.data());
     for (size_t y = 0; y < h; ++y) rows[y] = base + y * row_bytes;
 
+    // libpng copies the text; the strings only need to last for the call.
+    const std::string key(text_key);
+    std::string value(text_value);
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>(key.c_str());
+    text.text = value.data();
+    text.text_length = value.size();
+    if (key.empty() ? !value.empty() : key.size() > 79) return {};
+
     std::vector<uint8_t> out;
     WriteStructs s;
     s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_error, quiet_warning);
@@ -84,7 +97,8 @@ std::vector<uint8_t> encode_png(const PngPicture& picture) {
     if (!write_png(s.png, s.info, &out, color_type, indexed ? colors : nullptr,
                    static_cast<int>(color_count),
                    indexed && picture.transparent_zero ? alpha : nullptr, rows.data(),
-                   static_cast<png_uint_32>(w), static_cast<png_uint_32>(h))) {
+                   static_cast<png_uint_32>(w), static_cast<png_uint_32>(h),
+                   key.empty() ? nullptr : &text)) {
         return {};
     }
     return out;

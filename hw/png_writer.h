@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace hw {
@@ -28,6 +29,9 @@ struct PngPicture {
 
 // The PNG file's bytes, or empty when the picture is not one (sides outside 1..kMaxPngSide,
 // spans of the wrong length, a palette of no entries or more than 256) or libpng fails.
-std::vector<uint8_t> encode_png(const PngPicture& picture);
+// With `text_key`: one tEXt chunk of that keyword (1 to 79 Latin-1 characters) and `text`,
+// before the pixels.
+std::vector<uint8_t> encode_png(const PngPicture& picture, std::string_view text_key = {},
+                                std::string_view text = {});
 
 }  // namespace hw

@@ -78,8 +78,18 @@ TEST(SpriteToolJson, SheetDescriptionIsWrittenExactly) {
                    kRecord3, false) +
         "\n  ],\n  \"meta\": {\n    \"app\": \"fernleaf-sprite\",\n    \"version\": \"1.0\",\n"
         "    \"image\": \"sheet.png\",\n    \"size\": {\"w\": 7, \"h\": 9},\n"
-        "    \"format\": \"indexed\",\n    \"scale\": 2,\n    \"frameCount\": 3\n  }\n}\n";
-    EXPECT_EQ(headless_test::read_text_file(dir.file("sheet.json")), expected);
+        "    \"format\": \"indexed\",\n    \"scale\": 2,\n    \"frameCount\": 3,\n"
+        "    \"exportStamp\": \"";
+    // The export's stamp ends the description, and the sheet carries the same in a text chunk.
+    const std::string written = headless_test::read_text_file(dir.file("sheet.json"));
+    ASSERT_EQ(written.substr(0, expected.size()), expected);
+    const size_t end = written.find('"', expected.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string stamp = written.substr(expected.size(), end - expected.size());
+    EXPECT_EQ(written.substr(end), "\"\n  }\n}\n");
+    EXPECT_EQ(stamp.size(), 33u) << stamp;  // the time to the second and 64 random bits
+    const std::string sheet = headless_test::read_text_file(dir.file("sheet.png"));
+    EXPECT_NE(sheet.find(std::string("tEXtFernleaf export") + '\0' + stamp), std::string::npos);
 }
 
 TEST(SpriteToolJson, FramesFolderDescriptionIsWrittenExactly) {

@@ -14,7 +14,7 @@ packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-
 case "$what" in
   test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium
     desktop-file-utils appstream man-db shared-mime-info dpkg-dev xvfb xauth xdotool libx11-dev
-    godot3 lintian gtk-update-icon-cache" ;;
+    godot3 lintian gtk-update-icon-cache strace" ;;
   web) packages="$packages emscripten nodejs npm" ;;
   fuzz) packages="$packages clang libclang-rt-14-dev" ;;
   bench) packages="$packages libbenchmark-dev libsdl2-image-dev xvfb xauth xdotool imagemagick python3-pil python3-dev emscripten nodejs npm chromium" ;;

@@ -103,11 +103,17 @@ void export_sheet(const Sprite& sprite, const std::vector<uint8_t>& palette, con
         fail_usage("--out and --json name the same file");
     }
     const SheetLayout layout = layout_sheet(sprite, columns, padding, scale);
-    const std::vector<uint8_t> png = encode_indexed_png(draw_sheet(sprite, layout, palette), true);
+    IndexedImage image = draw_sheet(sprite, layout, palette);
+    // One stamp in both files: import tells a pair of two exports (a kill between the two
+    // renames) from a pair of one.
+    if (json) image.stamp = new_export_stamp();
+    const std::vector<uint8_t> png = encode_indexed_png(image, true);
     if (png.empty()) fail("cannot encode the sheet as PNG");
     std::string text;
     if (json) {
-        text = write_json(describe_sheet(sprite, layout, path_from_json(out, *json), durations));
+        Json description = describe_sheet(sprite, layout, path_from_json(out, *json), durations);
+        description["meta"]["exportStamp"] = image.stamp;
+        text = write_json(description);
     }
     // The sheet and its description go together: a new sheet beside an old description would
     // import into new pixels with old records.

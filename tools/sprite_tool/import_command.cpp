@@ -50,6 +50,13 @@ int run_import(const std::vector<std::string>& args) {
         parse_json(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), error,
                    kDescriptionMembers);
     if (!description) fail(*json_path + ": " + error);
+    // Both stamped, by different exports: a kill between their writes, or files mixed up. A
+    // sheet without its stamp (kept by some picture editors, dropped by others) is taken.
+    const std::string stamp = description_stamp(*description);
+    if (!sheet.stamp.empty() && !stamp.empty() && stamp != sheet.stamp) {
+        fail(png_path + " and " + *json_path + " are from different exports (stamps " +
+             sheet.stamp + " and " + stamp + "); export them again together");
+    }
     Sprite sprite;
     try {
         sprite = sprite_from_sheet(sheet, *description);

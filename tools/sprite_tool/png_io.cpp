@@ -71,7 +71,8 @@ std::vector<uint8_t> encode_indexed_png(const IndexedImage& image, bool transpar
     // No palette would make the rows RGB to the encoder; an indexed image always has one.
     if (image.palette.empty()) return {};
     return hw::encode_png(
-        {image.width, image.height, image.pixels, image.palette, transparent_zero});
+        {image.width, image.height, image.pixels, image.palette, transparent_zero},
+        image.stamp.empty() ? std::string_view() : kStampKey, image.stamp);
 }
 
 bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std::string& error) {
@@ -125,6 +126,14 @@ bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
     image.pixels = std::move(pixels);
+    image.stamp.clear();
+    png_textp texts = nullptr;
+    const int text_count = png_get_text(s.png, s.info, &texts, nullptr);
+    for (int i = 0; i < text_count; ++i) {
+        if (std::strcmp(texts[i].key, kStampKey) == 0 && texts[i].text != nullptr) {
+            image.stamp.assign(texts[i].text, texts[i].text_length);
+        }
+    }
     image.palette.clear();
     for (int i = 0; i < color_count; ++i) {
         image.palette.push_back(colors[i].red);

@@ -21,15 +21,20 @@ struct IndexedImage {
     int height = 0;
     std::vector<uint8_t> pixels;   // width * height palette indices, row-major
     std::vector<uint8_t> palette;  // 3 bytes (red, green, blue, 8 bits each) per entry, 1..256
+    std::string stamp;             // the export that wrote it (a text chunk), or empty
 };
 
-// An 8-bit palette PNG; `transparent_zero` adds a tRNS chunk that makes index 0 transparent.
+// The keyword of the text chunk that carries a sheet's export stamp.
+inline constexpr char kStampKey[] = "Fernleaf export";
+
+// An 8-bit palette PNG; `transparent_zero` adds a tRNS chunk that makes index 0 transparent,
+// and the image's stamp, when it has one, goes into a text chunk.
 // Empty on failure (sizes outside 1..kMaxImageSide, wrong spans, libpng errors).
 std::vector<uint8_t> encode_indexed_png(const IndexedImage& image, bool transparent_zero);
 
 // Decodes a PNG that is indexed (palette colour type, bit depth 1, 2, 4 or 8). false with a
 // one-line reason in `error` for anything else: not a PNG, damaged, truecolour or greyscale,
-// too large.
+// too large. The stamp is read from its text chunk.
 bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std::string& error);
 
 }  // namespace sprite_tool

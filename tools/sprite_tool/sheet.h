@@ -54,10 +54,17 @@ Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::
 // The frames back from a sheet and its description; fails naming what does not fit.
 Sprite sprite_from_sheet(const IndexedImage& sheet, const Json& description);
 
+// What one export writes into both the sheet (its text chunk) and the description (meta's
+// "exportStamp"), so that a sheet and a description of different exports are told apart: the
+// time and a random number, different for every export.
+std::string new_export_stamp();
+// The description's stamp, or empty.
+std::string description_stamp(const Json& description);
+
 // The members sprite_from_sheet reads in the description and in its meta: a description is
 // parsed keeping only these there, so that members for other programs take no memory.
-inline constexpr std::string_view kDescriptionMembers[] = {"frames", "meta", "scale", "size",
-                                                           "frameCount"};
+inline constexpr std::string_view kDescriptionMembers[] = {"frames", "meta",       "scale",
+                                                           "size",   "frameCount", "exportStamp"};
 // No description comes near this; a larger file is refused before it is parsed.
 inline constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
 

@@ -2,8 +2,11 @@
 // raw record fields are the truth; every derived field that is present must agree with them, so
 // an edit that would be lost is refused instead.
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "tools/sprite_tool/sheet.h"
 
@@ -238,6 +241,23 @@ Sprite sprite_from_sheet(const IndexedImage& sheet, const Json& description) {
         sprite.frames.push_back(cut_frame(sheet, frames[i], i, scale));
     }
     return sprite;
+}
+
+std::string new_export_stamp() {
+    char when[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (gmtime_r(&now, &utc) != nullptr) std::strftime(when, sizeof when, "%Y%m%dT%H%M%SZ", &utc);
+    std::random_device random;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%s-%08x%08x", when, random(), random());
+    return stamp;
+}
+
+std::string description_stamp(const Json& description) {
+    const Json* meta = json_find(description, "meta");
+    const Json* stamp = meta != nullptr ? json_find(*meta, "exportStamp") : nullptr;
+    return stamp != nullptr && stamp->is_string() ? stamp->get<std::string>() : std::string();
 }
 
 }  // namespace sprite_tool
