@@ -30,9 +30,9 @@ struct Session {
     std::vector<uint8_t> shot;
 };
 
-// Runs past the intro, loads a picture whose pixel (x, y) is (x * 7 + y * 3) % 250 + 1, runs
-// `body`, saves out.spr from capture mode and quits.
-Session run_session(const std::string& body) {
+// Runs past the intro (`intro` ends it), loads a picture whose pixel (x, y) is (x * 7 + y * 3) %
+// 250 + 1, runs `body`, saves out.spr from capture mode and quits.
+Session run_session(const std::string& body, const std::string& intro = kPastIntro) {
     headless_test::TempDir dir;
     std::vector<uint8_t> pixels(64000);
     for (int y = 0; y < 200; ++y)
@@ -46,7 +46,7 @@ Session run_session(const std::string& body) {
                              files::encode_pcx(320, 200, pixels, palette))) {
         return session;
     }
-    const std::string script = std::string(kPastIntro) + kLoadPicture + body + kSave + kQuit;
+    const std::string script = intro + kLoadPicture + body + kSave + kQuit;
     headless_test::write_text_file(dir.file("script.txt"), script);
     const std::string command = "cd '" + dir.path.string() +
                                 "' && '" FERNLEAF_HEADLESS_EXE
@@ -247,6 +247,13 @@ TEST(MouseClicks, AClickAnswersAMessageAndTurnsAHelpPageButAnswersNoQuestion) {
     // The clicks on the help pages and the question made no box; the one after it did
     EXPECT_EQ(trace.find("(0,0/"), std::string::npos);
     EXPECT_NE(trace.find("\"(10,10/10,10) L(1,1)\""), std::string::npos);
+}
+
+TEST(MouseClicks, AClickEndsTheIntroAsAKeyDoes) {
+    const Session session = run_session("", "wait 1000\npress\nwait 50\nrelease\nwait 1000\n");
+    ASSERT_EQ(session.status, 0);
+    // F3 after it is the editor's: its prompt shows
+    EXPECT_NE(session.trace.find("Enter file name to load picture"), std::string::npos);
 }
 
 TEST(MouseTrace, APointerThatOnlyMovesChangesNothingTheProgramDoes) {
