@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "editor/edit_mode.h"
+#include "editor/pointer_drag.h"
 #include "hw/keyboard.h"
 #include "hw/pointer.h"
 #include "sprite/frame_table.h"
@@ -22,15 +23,10 @@ enum class Target { kNothing, kOffset, kHitBox, kCorner1, kCorner2, kCorner21, k
 
 constexpr int kCornerReach = 2;  // pixels either way from a corner that still take it
 
-struct Drag {
-    bool active = false;
-    Target target = Target::kNothing;
-    int16_t last_x = 0;
-    int16_t last_y = 0;
-};
-
-Drag left_drag;
-Drag right_drag;
+PointerDrag left_drag;
+PointerDrag right_drag;
+// What the left drag moves when no digit is held, chosen where it started.
+Target left_target = Target::kNothing;
 
 sprite::FrameRecord* current_record() {
     const int slot = sprite::current_frame;
@@ -118,54 +114,26 @@ void move_target(Target target, int dx, int dy) {
     }
 }
 
-// Follows one button: a press starts its drag, every tick moves by what the pointer moved, the
-// release (where it happened) ends it. Returns the pointer's move this tick in `dx`, `dy`.
-bool follow(hw::ButtonState& button, Drag& drag, bool left, int& dx, int& dy) {
-    dx = 0;
-    dy = 0;
-    // A release latched while the button is down again came before the latest press.
-    if (button.held != 0 && button.pressed != 0) button.released = 0;
-    if (button.pressed != 0) {
-        button.pressed = 0;
-        drag.active = true;
-        drag.last_x = button.press_x;
-        drag.last_y = button.press_y;
-        if (left) {
-            const Target digit = held_digit();
-            drag.target = digit != Target::kNothing ? digit : target_at(drag.last_x, drag.last_y);
-        }
-    }
-    const bool released = button.released != 0;
-    button.released = 0;
-    if (!drag.active) return false;
-    const int16_t x = released ? button.release_x : hw::pointer_x;
-    const int16_t y = released ? button.release_y : hw::pointer_y;
-    dx = x - drag.last_x;
-    dy = y - drag.last_y;
-    drag.last_x = x;
-    drag.last_y = y;
-    if (button.held == 0) drag.active = false;
-    return true;
-}
-
 }  // namespace
 
 void edit_pointer() {
     int dx = 0;
     int dy = 0;
-    if (follow(hw::button(hw::Button::kLeft), left_drag, true, dx, dy)) {
+    if (follow_drag(hw::button(hw::Button::kLeft), left_drag, dx, dy)) {
+        if (left_drag.started) left_target = target_at(left_drag.press_x, left_drag.press_y);
         const Target digit = held_digit();
-        move_target(digit != Target::kNothing ? digit : left_drag.target, dx, dy);
+        move_target(digit != Target::kNothing ? digit : left_target, dx, dy);
     }
-    if (follow(hw::button(hw::Button::kRight), right_drag, false, dx, dy)) {
+    if (follow_drag(hw::button(hw::Button::kRight), right_drag, dx, dy)) {
         add(anchor_x, dx);
         add(anchor_y, dy);
     }
 }
 
 void end_edit_pointer() {
-    left_drag = Drag{};
-    right_drag = Drag{};
+    left_drag = PointerDrag{};
+    right_drag = PointerDrag{};
+    left_target = Target::kNothing;
     hw::clear_pointer_latches();
 }
 

@@ -78,6 +78,7 @@ constexpr HelpPage kPages[] = {
     {{
          "* Draw Box           : Left Drag\n\n",
          "* Send Sprite        : Click in Box\n\n",
+         "* Move View          : Right Drag\n\n",
          "* Up/Down Frame      : Wheel\n\n",
          "* Move Relative(RXY)    : Drag Image\n\n",
          "* Move Hit-Box Corner   : Drag Corner\n\n",

@@ -67,10 +67,11 @@ const std::vector<std::string> kPage4 = page_texts(
 // The mouse in both modes.
 const std::vector<std::string> kPage5 =
     page_texts({"      ======= HELP 5/5 =======", "* Draw Box           : Left Drag",
-                "* Send Sprite        : Click in Box", "* Up/Down Frame      : Wheel",
-                "* Move Relative(RXY)    : Drag Image", "* Move Hit-Box Corner   : Drag Corner",
-                "* Move Hit-Box (HXY)    : 2 + Drag", "* 1, 3, 4 + Drag        : as + Arrow",
-                "* Move Anchor           : Right Drag", "* Next Page / OK        : Click"},
+                "* Send Sprite        : Click in Box", "* Move View          : Right Drag",
+                "* Up/Down Frame      : Wheel", "* Move Relative(RXY)    : Drag Image",
+                "* Move Hit-Box Corner   : Drag Corner", "* Move Hit-Box (HXY)    : 2 + Drag",
+                "* 1, 3, 4 + Drag        : as + Arrow", "* Move Anchor           : Right Drag",
+                "* Next Page / OK        : Click"},
                "Press Enter-key to Continue.");
 
 std::vector<std::string> join(std::initializer_list<const std::vector<std::string>*> pages) {

@@ -32,18 +32,19 @@ struct Session {
 
 // Runs past the intro (`intro` ends it), loads a picture whose pixel (x, y) is (x * 7 + y * 3) %
 // 250 + 1, runs `body`, saves out.spr from capture mode and quits.
-Session run_session(const std::string& body, const std::string& intro = kPastIntro) {
+Session run_session(const std::string& body, const std::string& intro = kPastIntro, int width = 320,
+                    int height = 200) {
     headless_test::TempDir dir;
-    std::vector<uint8_t> pixels(64000);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x)
-            pixels[static_cast<size_t>(y * 320 + x)] =
+    std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y * width + x)] =
                 static_cast<uint8_t>((x * 7 + y * 3) % 250 + 1);
     std::vector<uint8_t> palette(768);
     for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i % 64);
     Session session;
     if (!files::replace_file(dir.file("pic.pcx").c_str(),
-                             files::encode_pcx(320, 200, pixels, palette))) {
+                             files::encode_pcx(width, height, pixels, palette))) {
         return session;
     }
     const std::string script = intro + kLoadPicture + body + kSave + kQuit;
@@ -158,6 +159,35 @@ TEST(MouseCapture, AClickOutsideThePlacedBoxStartsANewOneAndEscDropsTheDrag) {
     EXPECT_NE(session.trace.find("\"(200,150)\""), std::string::npos);
     EXPECT_EQ(session.trace.find("\"(200,150/210,160)"), std::string::npos);
     EXPECT_EQ(session.trace.find("Transpered"), std::string::npos);
+}
+
+TEST(MouseCapture, ARightDragPansTheViewAsCtrlAndTheArrowsDo) {
+    // A 640 x 400 picture: the view moves; the box captured after it is the same pixels.
+    const std::string capture =
+        "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 300\n"
+        "tap Space\nwait 300\n";
+    const Session keys = run_session("tap Tab\nwait 100\ndown Ctrl\nwait 50\n" + taps("Right", 5) +
+                                         taps("Down", 3) + "up Ctrl\nwait 100\n" + capture,
+                                     kPastIntro, 640, 400);
+    const Session mouse =
+        run_session(drag(200, 100, 195, 97, "right") + capture, kPastIntro, 640, 400);
+    ASSERT_EQ(keys.status, 0);
+    ASSERT_EQ(mouse.status, 0);
+    EXPECT_NE(keys.trace.find("\"V(5,3)\""), std::string::npos);
+    EXPECT_NE(mouse.trace.find("\"V(5,3)\""), std::string::npos);
+    EXPECT_EQ(mouse.sprite, keys.sprite);
+    // At the picture's edges the view stops, as it does for the keys
+    const Session far =
+        run_session(drag(10, 10, 300, 190, "right") + drag(319, 199, 0, 0, "right") +
+                        drag(319, 199, 0, 0, "right"),
+                    kPastIntro, 640, 400);
+    ASSERT_EQ(far.status, 0);
+    const size_t first_view = far.trace.find("\"V(");
+    ASSERT_NE(first_view, std::string::npos);
+    EXPECT_LT(far.trace.find(" button up right\n"), first_view);  // the first drag moved nothing
+    EXPECT_NE(far.trace.find("\"V(319,199)\""), std::string::npos);
+    EXPECT_NE(far.trace.find("\"V(320,200)\""), std::string::npos);
+    EXPECT_EQ(far.trace.find("\"V(638"), std::string::npos);
 }
 
 TEST(MouseWheel, PagesTheFramesInBothModesAsPgUpAndPgDn) {
