@@ -193,7 +193,7 @@ class GridCommandTest : public ::testing::Test {
         editor::cursor_y = 0;
         editor::box_x2 = kCellW - 1;
         editor::box_y2 = kCellH - 1;
-        editor::capture_state = 2;
+        editor::capture_state = editor::CaptureState::kPlaced;
     }
     std::vector<std::string> press_g() {
         const size_t from = editor_test::trace_size();
