@@ -75,20 +75,9 @@ namespace fs = std::filesystem;
 // that are no file (missing, a folder, a missing folder, too long, empty, a leading digit 0).
 // None leaves the scratch folder.
 const char* const kLoadNames[] = {
-    "pic.pcx",
-    "full.pcx",
-    "spr.spr",
-    "pal.pal",
-    "out.spr",
-    "out.pal",
-    "junk.bin",
-    "dir",
-    "missing.spr",
-    "nodir/a.spr",
-    "abcdefghijklmnopqrstuvwxyz",
-    "0pal",
-    "PIC.PCX",
-    "spr.spr ",
+    "pic.pcx", "full.pcx", "wide.pcx", "spr.spr",     "pal.pal",     "out.spr",
+    "out.pal", "junk.bin", "dir",      "missing.spr", "nodir/a.spr", "abcdefghijklmnopqrstuvwxyz",
+    "0pal",    "PIC.PCX",  "spr.spr ",
 };
 const char* const kSaveNames[] = {
     "out.spr", "out.pal", "dir", "nodir/b.spr", "dir/in.spr", "abcdefghijklmnopqrstuvwxyz",
@@ -110,11 +99,13 @@ const WeightedKey kTapKeys[] = {
     {scan::kInsert, 2}, {scan::kDelete, 2}, {scan::kBackspace, 3}, {scan::k1, 1},
     {scan::k2, 1},      {scan::k3, 1},      {scan::k4, 1},         {scan::kS, 1},
     {scan::kL, 1},      {scan::kSpace, 2},  {scan::kX, 1},         {scan::kHome, 1},
-    {scan::kF12, 1},
+    {scan::kF12, 1},    {scan::kG, 1},      {scan::kK, 1},         {scan::kC, 1},
 };
 const char* const kArrows[] = {hw::key_name(scan::kLeft), hw::key_name(scan::kRight),
                                hw::key_name(scan::kUp), hw::key_name(scan::kDown)};
-const char* const kDigits[] = {hw::key_name(scan::k1), hw::key_name(scan::k2),
+// Held while the arrows move what they choose: 1 to 5, and Ctrl (the view).
+const char* const kDigits[] = {hw::key_name(scan::k5), hw::key_name(scan::kCtrl),
+                               hw::key_name(scan::k1), hw::key_name(scan::k2),
                                hw::key_name(scan::k3), hw::key_name(scan::k4)};
 
 std::string pick_weighted(Chooser& c) {
@@ -202,8 +193,8 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
                 w.line("up " + arrow);
                 break;
             }
-            case 8: {  // one of 1..4 held while arrows move what it chooses
-                const std::string digit = kDigits[c.pick(4)];
+            case 8: {  // one of 1..5 or Ctrl held while arrows move what it chooses
+                const std::string digit = kDigits[c.pick(6)];
                 w.line("down " + digit);
                 for (int n = 1 + c.pick(4); n > 0; --n) {
                     const std::string arrow = kArrows[c.pick(4)];
@@ -214,7 +205,7 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
                         w.wait(50 + c.pick(800));
                         w.line("up " + arrow);
                     }
-                    if (c.pick(3) == 0) w.line("down " + std::string(kDigits[c.pick(4)]));
+                    if (c.pick(3) == 0) w.line("down " + std::string(kDigits[c.pick(6)]));
                 }
                 w.wait(c.pick(100));
                 for (const char* d : kDigits) w.line("up " + std::string(d));
@@ -316,6 +307,11 @@ void fill_scratch_folder(const std::string& scratch_dir, uint32_t intro_variant)
     full.width = 320;
     full.height = 200;
     write("full.pcx", make_pcx(full));
+    // Larger than the screen both ways: the view moves over it, G cuts it.
+    PcxLayout wide;
+    wide.width = 700;
+    wide.height = 260;
+    write("wide.pcx", make_pcx(wide));
     write("spr.spr", make_two_frame_sprite());
     write("pal.pal", make_palette_file());
     std::vector<uint8_t> junk;
