@@ -3,13 +3,13 @@
 // image, a repeated frame), its exports through the built tool, and the picture edit mode shows
 // of each frame at a point, computed from the sprite file itself.
 import {execFile} from 'node:child_process';
-import {mkdtemp, readFile, writeFile} from 'node:fs/promises';
+import {mkdir, mkdtemp, readFile, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
 
-import {decode} from 'fast-png';
+import {decode, encode} from 'fast-png';
 
 const run = promisify(execFile);
 export const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -122,4 +122,24 @@ export async function pngRgba(path) {
     }
   }
   return {width: png.width, height: png.height, rgba};
+}
+
+// With FERNLEAF_ENGINE_RENDERS set to a folder, keeps each engine's pictures there as
+// ENGINE-VARIANT-I.png (and edit mode's as preview-VARIANT-I.png), for
+// docs/make_engine_picture.mjs.
+export async function keepRenders(engine, variant, pictures, scale, ground = [0, 0, 0, 0]) {
+  const dir = process.env.FERNLEAF_ENGINE_RENDERS;
+  if (!dir) return;
+  await mkdir(dir, {recursive: true});
+  const save = (name, rgba) =>
+    writeFile(join(dir, name), encode({width: kWidth, height: kHeight, data: rgba, channels: 4}));
+  for (let i = 0; i < pictures.length; ++i) {
+    // Godot draws onto its clear colour; the ground goes back to see-through.
+    const rgba = Buffer.from(pictures[i]);
+    for (let p = 0; p < rgba.length; p += 4) {
+      if (rgba.subarray(p, p + 4).equals(Buffer.from(ground))) rgba.fill(0, p, p + 4);
+    }
+    await save(`${engine}-${variant}-${i}.png`, rgba);
+    await save(`preview-${variant}-${i}.png`, editModeView(i, scale));
+  }
 }

@@ -9,8 +9,8 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {differences, editModeView, exportFixture, files, kFrameCount, kHeight, kPoint, kWidth,
-  pngRgba, variants} from './engine_fixture.mjs';
+import {differences, editModeView, exportFixture, files, keepRenders, kFrameCount, kHeight,
+  kPoint, kWidth, pngRgba, variants} from './engine_fixture.mjs';
 
 const run = promisify(execFile);
 const godot = variants('godot', 'tres');
@@ -91,10 +91,15 @@ for (const [name, args] of Object.entries(godot)) {
     const base = data.replace(/\.tres$/, '');
     const rendered = (await readdir(join(dir, 'renders'))).filter((f) => f.startsWith(base + '-'));
     assert.equal(rendered.length, kFrameCount, 'a picture of every frame');
+    const pictures = [];
     for (let i = 0; i < kFrameCount; ++i) {
       const picture = await pngRgba(join(dir, 'renders', `${base}-${i}.png`));
       assert.deepEqual([picture.width, picture.height], [kWidth, kHeight]);
-      const wrong = differences(picture.rgba, editModeView(i, scale, [0, 0, 0, 255]));
+      pictures.push(picture.rgba);
+    }
+    await keepRenders('godot', name, pictures, scale, [0, 0, 0, 255]);
+    for (let i = 0; i < kFrameCount; ++i) {
+      const wrong = differences(pictures[i], editModeView(i, scale, [0, 0, 0, 255]));
       assert.deepEqual(wrong.slice(0, 8), [], `${name}, frame ${i + 1}: ${wrong.length} pixels differ`);
     }
   });

@@ -7,8 +7,8 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {openBrowser} from '../web/browser.mjs';
-import {differences, editModeView, exportFixture, files, kFrameCount, kHeight, kPoint, kWidth,
-  top, variants} from './engine_fixture.mjs';
+import {differences, editModeView, exportFixture, files, keepRenders, kFrameCount, kHeight,
+  kPoint, kWidth, top, variants} from './engine_fixture.mjs';
 
 let dir;
 let session;
@@ -129,6 +129,7 @@ function assertFramesLinedUp(pictures, scale, what) {
 for (const [name, args] of Object.entries(pixi)) {
   test(`PixiJS plays the ${name} sheet's frames at the anchor as edit mode shows them`, async () => {
     const pictures = await renders('pixi.min.js', playPixi, files(args).data, 'walk', kReadCanvas);
+    await keepRenders('pixi', name, pictures, files(args).scale);
     assertFramesLinedUp(pictures, files(args).scale, `PixiJS ${name}`);
   });
 }
@@ -137,6 +138,7 @@ for (const [name, args] of Object.entries(phaser)) {
   test(`Phaser plays the ${name} atlas's frames at the anchor as edit mode shows them`, async () => {
     const {sheet, data, scale} = files(args);
     const pictures = await renders('phaser.min.js', playPhaser, sheet, data, kReadCanvas);
+    await keepRenders('phaser', name, pictures, scale);
     assertFramesLinedUp(pictures, scale, `Phaser ${name}`);
   });
 }
