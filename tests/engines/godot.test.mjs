@@ -76,9 +76,15 @@ before(async () => {
   await writeFile(join(dir, 'main.tscn'), kScene);
   await writeFile(join(dir, 'main.gd'), kScript);
   await mkdir(join(dir, 'renders'));
-  // The editor imports the sheets as a user's project does the first time it opens; Godot 3.2
-  // may abort while it quits afterwards, so only the imports it leaves count.
-  await godot3('--editor', '--quit').catch(() => {});
+  // The editor imports the sheets as a user's project does the first time it opens. Debian's
+  // Godot 3.2.3 crashes while it quits afterwards (signal 11 in its shutdown), so what counts is
+  // the import it leaves for every sheet.
+  const editor = await godot3('--editor', '--quit').catch((error) => error);
+  const entries = await readdir(dir);
+  for (const sheet of entries.filter((name) => name.endsWith('.png'))) {
+    assert.ok(entries.includes(`${sheet}.import`),
+        `Godot imported ${sheet}: ${editor.stderr ?? ''}`.slice(0, 2000));
+  }
   await godot3();
 });
 after(async () => {

@@ -81,11 +81,14 @@ function playPixi(w, h, point, json, animation, read) {
   })();
 }
 
-function playPhaser(w, h, point, png, json, read) {
+function playPhaser(w, h, point, png, json, read, renderer) {
   const readCanvas = eval(read);
   return new Promise((done, failed) => {
     const game = new Phaser.Game({
-      type: Phaser.WEBGL, width: w, height: h, transparent: true, pixelArt: true,
+      type: Phaser[renderer], width: w, height: h, transparent: true,
+      // pixelArt turns on roundPixels, with which the canvas renderer draws every image half a
+      // pixel larger (a fringe on any sprite, trimmed or not); without it, it is exact.
+      ...(renderer === 'WEBGL' ? {pixelArt: true} : {antialias: false}),
       banner: false, audio: {noAudio: true}, render: {preserveDrawingBuffer: true},
       scene: {
         preload() {
@@ -134,11 +137,15 @@ for (const [name, args] of Object.entries(pixi)) {
   });
 }
 
+// Both of Phaser's renderers: WebGL, which it takes where it can, and the 2D canvas.
 for (const [name, args] of Object.entries(phaser)) {
   test(`Phaser plays the ${name} atlas's frames at the anchor as edit mode shows them`, async () => {
     const {sheet, data, scale} = files(args);
-    const pictures = await renders('phaser.min.js', playPhaser, sheet, data, kReadCanvas);
-    await keepRenders('phaser', name, pictures, scale);
-    assertFramesLinedUp(pictures, scale, `Phaser ${name}`);
+    for (const renderer of ['WEBGL', 'CANVAS']) {
+      const pictures =
+          await renders('phaser.min.js', playPhaser, sheet, data, kReadCanvas, renderer);
+      if (renderer === 'WEBGL') await keepRenders('phaser', name, pictures, scale);
+      assertFramesLinedUp(pictures, scale, `Phaser ${name} (${renderer})`);
+    }
   });
 }
