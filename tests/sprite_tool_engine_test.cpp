@@ -46,7 +46,8 @@ TEST(SpriteToolEngines, PixiAndPhaserPutEveryFrameInOneFrameCentredOnTheAnchor) 
     const json pixi = read_json(dir, "sheet.json");
     const json phaser = read_json(dir, "atlas.json");
     EXPECT_EQ(pixi["meta"]["image"], "sheet.png");
-    EXPECT_EQ(pixi["meta"]["size"], json::parse(R"({"w": 8, "h": 2})"));
+    // Without --columns, about as many rows as columns: two of two.
+    EXPECT_EQ(pixi["meta"]["size"], json::parse(R"({"w": 5, "h": 4})"));
     EXPECT_EQ(pixi["animations"]["walk"],
               json::parse(R"(["frame-001", "frame-002", "frame-003", "frame-004"])"));
     EXPECT_EQ(phaser["meta"]["image"], "atlas.png");
@@ -62,9 +63,9 @@ TEST(SpriteToolEngines, PixiAndPhaserPutEveryFrameInOneFrameCentredOnTheAnchor) 
          R"({"x":-1,"y":2,"w":3,"h":2})"},
         {"frame-002", R"({"x":0,"y":0,"w":0,"h":0})", R"({"x":0,"y":0,"w":0,"h":0})",
          R"({"x":0,"y":0,"w":1,"h":1})"},
-        {"frame-003", R"({"x":3,"y":0,"w":2,"h":2})", R"({"x":10,"y":1,"w":2,"h":2})",
+        {"frame-003", R"({"x":0,"y":2,"w":2,"h":2})", R"({"x":10,"y":1,"w":2,"h":2})",
          R"({"x":5,"y":-2,"w":0,"h":3})"},  // an inside-out box keeps its width of 0
-        {"frame-004", R"({"x":5,"y":0,"w":3,"h":2})", R"({"x":9,"y":4,"w":3,"h":2})",
+        {"frame-004", R"({"x":2,"y":2,"w":3,"h":2})", R"({"x":9,"y":4,"w":3,"h":2})",
          R"({"x":3,"y":0,"w":3,"h":2})"},
     };
     const auto doubled = [](json box) {

@@ -1,5 +1,6 @@
 // tools/sprite_tool/export_command.cpp -- `export`: a sprite file to one PNG sheet (or one PNG
 // a frame) with an optional JSON description.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -36,7 +37,8 @@ constexpr char kHelp[] =
     "                     without an image gets none)\n"
     "  --json FILE        also write the sheet's description (frames array layout): each\n"
     "                     frame's cell, anchor, hit box and its raw record fields\n"
-    "  --columns N        frames in a row, 1 to 99 (default: all in one row)\n"
+    "  --columns N        frames in a row, 1 to 99 (default: all in one row; for an engine's\n"
+    "                     --format about as many rows as columns, as GPUs limit a side)\n"
     "  --padding P        pixels between cells, 0 to 4096 (default 0)\n"
     "  --scale S          whole enlargement, 1 to 16 (default 1)\n"
     "  --help             show this page\n"
@@ -261,7 +263,14 @@ int run_export(const std::vector<std::string>& args) {
     const std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
     if (engine) {
         EngineSheetOptions options;
-        options.columns = columns;
+        // A row of 99 frames can outgrow the largest texture a GPU takes; a square-ish grid
+        // does not.
+        if (!option(parsed, "columns")) {
+            options.columns =
+                static_cast<int>(std::ceil(std::sqrt(static_cast<double>(sprite.frames.size()))));
+        } else {
+            options.columns = columns;
+        }
         options.padding = padding;
         options.scale = scale;
         options.pack = pack;
