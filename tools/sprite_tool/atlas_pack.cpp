@@ -84,6 +84,7 @@ PackedAtlas pack_rectangles(const std::vector<Cell>& sizes, int padding, bool po
     }
     PackedAtlas best;
     int64_t best_area = std::numeric_limits<int64_t>::max();
+    int64_t best_side = 0;
     for (const int64_t width : widths) {
         if (width > kMaxImageSide) continue;
         PackedAtlas atlas;
@@ -93,10 +94,16 @@ PackedAtlas pack_rectangles(const std::vector<Cell>& sizes, int padding, bool po
             atlas.height = round_up_power_of_two(atlas.height);
         }
         const int64_t atlas_area = atlas.width * atlas.height;
-        if (atlas.width <= kMaxImageSide && atlas.height <= kMaxImageSide &&
-            atlas_area <= kMaxImagePixels && atlas_area < best_area) {
+        const int64_t side = std::max(atlas.width, atlas.height);
+        if (atlas.width > kMaxImageSide || atlas.height > kMaxImageSide ||
+            atlas_area > kMaxImagePixels) {
+            continue;
+        }
+        // Of two atlases as large, the squarer one: GPUs limit the longer side.
+        if (atlas_area < best_area || (atlas_area == best_area && side < best_side)) {
             best = std::move(atlas);
             best_area = atlas_area;
+            best_side = side;
         }
     }
     if (best_area == std::numeric_limits<int64_t>::max()) {
