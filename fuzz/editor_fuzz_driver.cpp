@@ -175,8 +175,8 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
     while (w.ms < virtual_ms && !c.done()) {
         // Actions, weighted: 0-5 taps, 6 and 7 held arrows, 8 digits held, 9-11 file commands,
         // 12 a bare name, 13 Alt+N, 14 and 15 answers, 16 any scan code, 17 help, 18 and 19 a
-        // whole capture, 20 a pause.
-        switch (c.pick(21)) {
+        // whole capture, 20 a pause, 21 and 22 the mouse.
+        switch (c.pick(23)) {
             case 0:
             case 1:
             case 2:
@@ -277,6 +277,29 @@ std::string make_key_script(Chooser& c, uint64_t virtual_ms) {
                 w.tap("Y", 40);
                 w.wait(200);
                 w.tap("Space", 40);
+                break;
+            }
+            case 21:
+            case 22: {  // a drag of either button (a digit held now and then), a click or the wheel
+                const auto point = [&c] {
+                    return std::to_string(c.pick(320)) + " " + std::to_string(c.pick(200));
+                };
+                if (c.pick(4) == 0) {
+                    w.line("wheel " + std::to_string(c.pick(7) - 3));
+                    break;
+                }
+                const char* button = c.pick(3) == 0 ? "right" : "left";
+                const std::string digit = c.pick(4) == 0 ? kDigits[c.pick(4)] : "";
+                if (!digit.empty()) w.line("down " + digit);
+                w.line("mouse " + point());
+                w.line(std::string("press ") + button);
+                for (int n = c.pick(4); n > 0; --n) {
+                    w.wait(c.pick(150));
+                    w.line("mouse " + point());
+                }
+                w.wait(c.pick(100));
+                w.line(std::string("release ") + button);
+                if (!digit.empty()) w.line("up " + digit);
                 break;
             }
             default:
