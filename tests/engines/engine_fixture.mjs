@@ -101,6 +101,13 @@ export function editModeView(index, scale = 1, ground = [0, 0, 0, 0]) {
   return rgba;
 }
 
+// Frame `index`'s hit box as every description gives it: from the anchor, in sheet pixels.
+export function hitbox(index, scale = 1) {
+  const [rx, ry, , , hx1, hy1, hx2, hy2] = kFrames[index].record;
+  return {x: (rx + hx1) * scale, y: (ry + hy1) * scale, w: (hx2 - hx1 + 1) * scale,
+    h: (hy2 - hy1 + 1) * scale};
+}
+
 // Pixels that differ between two RGBA pictures, as "x,y" for the first few.
 export function differences(a, b) {
   const out = [];

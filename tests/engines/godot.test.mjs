@@ -4,13 +4,13 @@
 // mode's view of that frame.
 import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
-import {mkdir, readdir, rm, writeFile} from 'node:fs/promises';
+import {mkdir, readFile, readdir, rm, writeFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {promisify} from 'node:util';
 
-import {differences, editModeView, exportFixture, files, keepRenders, kFrameCount, kHeight,
-  kPoint, kWidth, pngRgba, variants} from './engine_fixture.mjs';
+import {differences, editModeView, exportFixture, files, hitbox, keepRenders, kFrameCount,
+  kHeight, kPoint, kWidth, pngRgba, variants} from './engine_fixture.mjs';
 
 const run = promisify(execFile);
 const godot = variants('godot', 'tres');
@@ -38,7 +38,8 @@ const kScene = `[gd_scene load_steps=2 format=2]
 script = ExtResource( 1 )
 `;
 
-// Every SpriteFrames resource of the project, each frame rendered to renders/NAME-I.png.
+// Every SpriteFrames resource of the project, each frame rendered to renders/NAME-I.png, and
+// its hit boxes as Godot reads them to renders/NAME.json.
 const kScript = `extends Node2D
 
 func _ready():
@@ -50,6 +51,13 @@ func _ready():
 		if name.ends_with(".tres"):
 			var sprite = AnimatedSprite.new()
 			sprite.frames = load("res://" + name)
+			var boxes = []
+			for box in sprite.frames.get_meta("hitboxes"):
+				boxes.append({"x": box.position.x, "y": box.position.y, "w": box.size.x, "h": box.size.y})
+			var file = File.new()
+			file.open("res://renders/%s.json" % name.get_basename(), File.WRITE)
+			file.store_string(to_json(boxes))
+			file.close()
 			sprite.position = Vector2(${kPoint.x}, ${kPoint.y})
 			add_child(sprite)
 			for i in range(sprite.frames.get_frame_count("default")):
@@ -104,6 +112,8 @@ for (const [name, args] of Object.entries(godot)) {
       pictures.push(picture.rgba);
     }
     await keepRenders('godot', name, pictures, scale, [0, 0, 0, 255]);
+    const boxes = JSON.parse(await readFile(join(dir, 'renders', `${base}.json`), 'utf8'));
+    assert.deepEqual(boxes, pictures.map((_, i) => hitbox(i, scale)), 'hit boxes');
     for (let i = 0; i < kFrameCount; ++i) {
       const wrong = differences(pictures[i], editModeView(i, scale, [0, 0, 0, 255]));
       assert.deepEqual(wrong.slice(0, 8), [], `${name}, frame ${i + 1}: ${wrong.length} pixels differ`);

@@ -7,8 +7,8 @@ import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {openBrowser} from '../web/browser.mjs';
-import {differences, editModeView, exportFixture, files, keepRenders, kFrameCount, kHeight,
-  kPoint, kWidth, top, variants} from './engine_fixture.mjs';
+import {differences, editModeView, exportFixture, files, hitbox, keepRenders, kFrameCount,
+  kHeight, kPoint, kWidth, top, variants} from './engine_fixture.mjs';
 
 let dir;
 let session;
@@ -31,7 +31,7 @@ function prefixed(name, set) {
 }
 
 // Runs `play` in a fresh page with the engine's script; it resolves to one base64 RGBA picture
-// a frame.
+// a frame and the hit boxes as the engine hands them on.
 async function renders(script, play, ...args) {
   const page = await session.browser.newPage();
   const errors = [];
@@ -41,10 +41,10 @@ async function renders(script, play, ...args) {
   });
   await page.goto(session.base + 'index.html');
   await page.addScriptTag({url: script});
-  const pictures = await page.evaluate(play, kWidth, kHeight, kPoint, ...args);
+  const {pictures, hitboxes} = await page.evaluate(play, kWidth, kHeight, kPoint, ...args);
   await page.close();
   assert.deepEqual(errors, [], 'the engine reports no error');
-  return pictures.map((base64) => Buffer.from(base64, 'base64'));
+  return {pictures: pictures.map((base64) => Buffer.from(base64, 'base64')), hitboxes};
 }
 
 // In the page: a canvas's pixels as base64 RGBA.
@@ -72,12 +72,14 @@ function playPixi(w, h, point, json, animation, read) {
     sprite.position.set(point.x, point.y);
     app.stage.addChild(sprite);
     const pictures = [];
+    const hitboxes = [];
     for (let i = 0; i < sprite.totalFrames; ++i) {
       sprite.gotoAndStop(i);
       app.render();
       pictures.push(readCanvas(app.canvas, w, h));
+      hitboxes.push(sheet.data.frames[sheet.animations[animation][i].label].hitbox);
     }
-    return pictures;
+    return {pictures, hitboxes};
   })();
 }
 
@@ -109,7 +111,7 @@ function playPhaser(w, h, point, png, json, read, renderer) {
             pictures.push(readCanvas(game.canvas, w, h));
             if (++next === frames.length) {
               game.loop.stop();
-              done(pictures);
+              done({pictures, hitboxes: frames.map((f) => f.frame.customData.hitbox)});
             } else {
               show();
             }
@@ -121,8 +123,9 @@ function playPhaser(w, h, point, png, json, read, renderer) {
   });
 }
 
-function assertFramesLinedUp(pictures, scale, what) {
+function assertFramesLinedUp({pictures, hitboxes}, scale, what) {
   assert.equal(pictures.length, kFrameCount, `${what}: every frame`);
+  assert.deepEqual(hitboxes, pictures.map((_, i) => hitbox(i, scale)), `${what}: hit boxes`);
   for (let i = 0; i < kFrameCount; ++i) {
     const wrong = differences(pictures[i], editModeView(i, scale));
     assert.deepEqual(wrong.slice(0, 8), [], `${what}, frame ${i + 1}: ${wrong.length} pixels differ`);
@@ -131,9 +134,9 @@ function assertFramesLinedUp(pictures, scale, what) {
 
 for (const [name, args] of Object.entries(pixi)) {
   test(`PixiJS plays the ${name} sheet's frames at the anchor as edit mode shows them`, async () => {
-    const pictures = await renders('pixi.min.js', playPixi, files(args).data, 'walk', kReadCanvas);
-    await keepRenders('pixi', name, pictures, files(args).scale);
-    assertFramesLinedUp(pictures, files(args).scale, `PixiJS ${name}`);
+    const played = await renders('pixi.min.js', playPixi, files(args).data, 'walk', kReadCanvas);
+    await keepRenders('pixi', name, played.pictures, files(args).scale);
+    assertFramesLinedUp(played, files(args).scale, `PixiJS ${name}`);
   });
 }
 
@@ -142,10 +145,10 @@ for (const [name, args] of Object.entries(phaser)) {
   test(`Phaser plays the ${name} atlas's frames at the anchor as edit mode shows them`, async () => {
     const {sheet, data, scale} = files(args);
     for (const renderer of ['WEBGL', 'CANVAS']) {
-      const pictures =
+      const played =
           await renders('phaser.min.js', playPhaser, sheet, data, kReadCanvas, renderer);
-      if (renderer === 'WEBGL') await keepRenders('phaser', name, pictures, scale);
-      assertFramesLinedUp(pictures, scale, `Phaser ${name} (${renderer})`);
+      if (renderer === 'WEBGL') await keepRenders('phaser', name, played.pictures, scale);
+      assertFramesLinedUp(played, scale, `Phaser ${name} (${renderer})`);
     }
   });
 }
