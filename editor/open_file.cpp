@@ -13,6 +13,7 @@
 #include "files/palette_file.h"
 #include "files/picture_kind.h"
 #include "files/sprite_file.h"
+#include "hw/file_notices.h"
 #include "hw/file_queue.h"
 #include "hw/text.h"
 
@@ -91,6 +92,7 @@ void open_file(const std::string& path) {
         error_beep();
         hw::move_text_cursor(3, 21);
         hw::print_text("Can't open file: <%s>", shown.c_str());
+        hw::note_file_opened(path.c_str(), hw::FileOutcome::kRefused);
         wait_any_key();
         return;
     }

@@ -6,6 +6,7 @@
 #include "editor/prompts.h"
 #include "files/palette_file.h"
 #include "gfx/canvas.h"
+#include "hw/file_notices.h"
 #include "hw/text.h"
 #include "hw/video.h"
 
@@ -27,6 +28,7 @@ void open_picture(const char* path, const char* shown) {
         error_beep();
         hw::move_text_cursor(3, 21);
         hw::print_text("Can't open PICTURE: <%s>", shown);
+        hw::note_file_opened(path, hw::FileOutcome::kRefused);
         wait_any_key();
     } else {
         // The new colours are on screen before the picture is.
@@ -38,7 +40,10 @@ void open_picture(const char* path, const char* shown) {
     if (result == PictureLoad::kReduced) {
         hw::move_text_cursor(3, 21);
         hw::print_text("COLOURS reduced! : <%s>", shown);
+        hw::note_file_opened(path, hw::FileOutcome::kReduced);
         wait_any_key();
+    } else if (result == PictureLoad::kLoaded) {
+        hw::note_file_opened(path, hw::FileOutcome::kLoaded);
     }
 }
 
@@ -57,7 +62,8 @@ void save_palette_command() {
     hw::move_text_cursor(3, 12);
     hw::print_text("Enter file name to Save PALETTE");
     if (read_file_name(save_name) != 0) return;
-    if (files::save_palette_file(save_name, hw::current_palette)) {
+    if (files::save_palette_file(save_name, hw::current_palette) &&
+        hw::keep_saved_file(save_name)) {
         beep(kPaletteSavedHz, kPaletteSavedMs);
         hw::move_text_cursor(3, 21);
         hw::print_text("PALETTE saved! : <%s>", save_name);
@@ -70,7 +76,8 @@ void save_palette_command() {
 }
 
 void open_palette(const char* path, const char* shown) {
-    if (files::load_palette_file(path, hw::current_palette)) {
+    const bool loaded = files::load_palette_file(path, hw::current_palette);
+    if (loaded) {
         hw::put_palette(hw::current_palette);
         hw::move_text_cursor(3, 21);
         hw::print_text("PALETTE loaded! : <%s>", shown);
@@ -79,6 +86,7 @@ void open_palette(const char* path, const char* shown) {
         hw::move_text_cursor(3, 21);
         hw::print_text("Can't open PALETTE: <%s>", shown);
     }
+    hw::note_file_opened(path, loaded ? hw::FileOutcome::kLoaded : hw::FileOutcome::kRefused);
     wait_any_key();
 }
 

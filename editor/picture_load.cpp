@@ -38,7 +38,7 @@ PictureLoad decode_other(std::span<const uint8_t> bytes, const files::PictureHea
     const files::TrueColourResult result = files::index_true_colour_in_place(
         picture.width, picture.height, picture.pixels, canvas, palette);
     if (!result.ok) return PictureLoad::kRefused;
-    return result.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
+    return result.reduced || picture.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
 }
 
 PictureLoad decode_picture(std::span<const uint8_t> bytes, hw::Picture& canvas,

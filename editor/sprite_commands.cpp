@@ -7,6 +7,7 @@
 #include "editor/prompts.h"
 #include "files/sprite_file.h"
 #include "gfx/canvas.h"
+#include "hw/file_notices.h"
 #include "hw/text.h"
 
 namespace editor {
@@ -25,7 +26,9 @@ void save_sprite_command() {
     hw::print_text("Enter file name to save Sprite");
     if (read_file_name(save_name) == 1) return;
     const std::string name = name_in(save_name);
-    const int16_t result = files::save_sprite(name.c_str());
+    int16_t result = files::save_sprite(name.c_str());
+    // A file the platform could not keep is a failed save, as a full disk is.
+    if (result == 0 && !hw::keep_saved_file(name.c_str())) result = -1;
     if (result == 0) {
         success_beep();
     } else {
@@ -59,6 +62,7 @@ void open_sprite(const char* path, const char* shown) {
     } else {
         hw::print_text("Can't open sprite! : <%s>", shown);
     }
+    hw::note_file_opened(path, result == 0 ? hw::FileOutcome::kLoaded : hw::FileOutcome::kRefused);
     // The mode's next tick composes the screen anew.
     wait_any_key();
 }

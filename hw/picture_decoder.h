@@ -18,6 +18,7 @@ struct DecodedPicture {
     std::vector<uint8_t> pixels;   // row-major: an index a byte, or 4 bytes RGBA a pixel
     std::vector<uint8_t> colours;  // indexed: 8-bit red, green, blue an entry, up to 256
     int transparent = -1;          // indexed: the transparent index, or -1
+    bool reduced = false;          // true colour the decoder itself brought down to 255 colours
 };
 
 // Decodes `bytes` as a picture of the kind `kind` names ("PNG", "GIF", "BMP", "TGA", "QOI",

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hw/file_notices.h"
 #include "hw/picture_decoder.h"
 #include "hw/video.h"
 
@@ -66,5 +67,11 @@ void platform_stdout(std::string_view text);
 // Decodes a picture of the common formats (see hw/picture_decoder.h); false when it cannot.
 bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
                              DecodedPicture& picture);
+
+// After a save wrote `path` whole: true once the file lasts as the platform keeps files (on the
+// desktop, the disk has it already).
+bool platform_keep_saved_file(const char* path);
+// How a load of `path` ended (the text of the editor's message, if any, was printed just before).
+void platform_file_opened(const char* path, FileOutcome outcome);
 
 }  // namespace hw

@@ -161,6 +161,12 @@ void platform_idle(uint64_t wake_at_us) {
     headless::deliver_due_actions();
 }
 
+// A save is on the disk once it is written; a load's outcome is on the screen.
+bool platform_keep_saved_file(const char* /*path*/) {
+    return true;
+}
+void platform_file_opened(const char* /*path*/, FileOutcome /*outcome*/) {}
+
 void platform_stdout(std::string_view text) {
     headless::run.out += text;
     if (headless::run.options.echo_stdout) std::fwrite(text.data(), 1, text.size(), stdout);

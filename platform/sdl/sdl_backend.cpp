@@ -342,6 +342,12 @@ void platform_palette_loaded() {}
 void platform_presented() {}
 void platform_text(int /*col*/, int /*row*/, std::string_view /*text*/) {}
 
+// A save is on the disk once it is written; a load's outcome is on the screen.
+bool platform_keep_saved_file(const char* /*path*/) {
+    return true;
+}
+void platform_file_opened(const char* /*path*/, FileOutcome /*outcome*/) {}
+
 void platform_stdout(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
