@@ -46,9 +46,10 @@ target_compile_options(fernleaf-spriter PRIVATE ${WEB_OPT})
 # ASYNCIFY lets every waiting loop hand the processor back to the browser from where it waits.
 target_link_options(fernleaf-spriter PRIVATE ${WEB_OPT}
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1
-  -sENVIRONMENT=web -lidbfs.js --pre-js=${WEB_DIR}/web_page.js ${WEB_EMBED})
+  -sENVIRONMENT=web --pre-js=${WEB_DIR}/web_fit.js --pre-js=${WEB_DIR}/web_folder.js
+  --pre-js=${WEB_DIR}/web_page.js ${WEB_EMBED})
 set_target_properties(fernleaf-spriter PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${WEB_DIR}/web_page.js;${WEB_INTRO_OUTPUTS}")
+  LINK_DEPENDS "${WEB_DIR}/web_fit.js;${WEB_DIR}/web_folder.js;${WEB_DIR}/web_page.js;${WEB_INTRO_OUTPUTS}")
 add_dependencies(fernleaf-spriter web_intro_art)
 
 add_custom_command(TARGET fernleaf-spriter POST_BUILD

@@ -41,6 +41,13 @@ EM_JS(int, web_take_drop, (char* name, int name_size),
 // program.
 EM_ASYNC_JS(void, web_wait, (double ms), { await Module.fernleafPage.wait(ms); });
 
+// Offers the file just saved as a download and keeps it in the browser: 1 once kept, 0 when the
+// browser refused it or did not answer in time.
+EM_ASYNC_JS(int, web_keep_saved_file, (const char* path),
+            { return await Module.fernleafPage.keepSavedFile(UTF8ToString(path)); });
+EM_JS(void, web_file_opened, (const char* path, int outcome, const char* said),
+      { Module.fernleafPage.fileOpened(UTF8ToString(path), outcome, UTF8ToString(said)); });
+
 EM_JS(void, web_opened, (), { Module.fernleafPage.opened(); });
 EM_JS(void, web_ended, (), { Module.fernleafPage.ended(); });
 EM_JS(void, web_stdout, (const char* text, int length),
@@ -59,6 +66,7 @@ constexpr double kRedrawWaitMs = 5.0;
 constexpr uint64_t kLongestBusyUs = 16'000;
 
 bool opened = false;
+std::string last_text;
 double start_ms = 0.0;
 uint64_t last_yield_us = 0;
 KeyTranslator keys;
@@ -184,7 +192,19 @@ void platform_idle(uint64_t wake_at_us) {
 void platform_video_mode(uint16_t /*mode*/) {}
 void platform_palette_loaded() {}
 void platform_presented() {}
-void platform_text(int /*col*/, int /*row*/, std::string_view /*text*/) {}
+// The last line the editor printed: a load's message, which the page repeats under the canvas.
+void platform_text(int /*col*/, int /*row*/, std::string_view text) {
+    web::last_text.assign(text);
+}
+
+bool platform_keep_saved_file(const char* path) {
+    return web_keep_saved_file(path) != 0;
+}
+
+void platform_file_opened(const char* path, FileOutcome outcome) {
+    const int code = outcome == FileOutcome::kLoaded ? 0 : outcome == FileOutcome::kReduced ? 1 : 2;
+    web_file_opened(path, code, outcome == FileOutcome::kLoaded ? "" : web::last_text.c_str());
+}
 
 void platform_stdout(std::string_view text) {
     web_stdout(text.data(), static_cast<int>(text.size()));

@@ -1,6 +1,7 @@
 // platform/web/web_page.js -- the page's half of the web backend, put before the compiled
-// program: the canvas, key and pointer events, the tone, the editor's folder kept in IndexedDB, the file
-// list with its downloads, and files opened or dropped on the page.
+// program: the canvas, key and pointer events, the tone, the editor's folder (kept through
+// web_folder.js), the file list with its downloads, saves and files opened or dropped on the
+// page, and the line under the canvas that tells how each ended.
 'use strict';
 
 Module.fernleafPage = (() => {
@@ -32,8 +33,12 @@ Module.fernleafPage = (() => {
   let introNames = new Set();
   let fileUrls = [];
 
-  function say(text) {
+  // The line under the canvas: what the page or the editor last reported, and of which kind
+  // (working, done, warning, failed), each from the result it tells of.
+  let startupWarning = '';
+  function tell(text, kind) {
     statusLine.textContent = text;
+    statusLine.className = kind;
   }
 
   function wake() {
@@ -62,6 +67,7 @@ Module.fernleafPage = (() => {
       held.delete(event.code);
     }
     startAudio();
+    if (down) markWorked();
     queueKey(event.code, event.key, down, event.ctrlKey);
   }
 
@@ -150,6 +156,7 @@ Module.fernleafPage = (() => {
     startAudio();
     movePointer(point);
     buttonsDown.add(which);
+    markWorked();
     queuePointer(2, point.x, point.y, which);
   });
   canvas.addEventListener('pointermove', (event) => {
@@ -299,32 +306,51 @@ Module.fernleafPage = (() => {
   }
 
   // --- The editor's folder ----------------------------------------------------------------
+  // The program works on the folder in memory; each file saved, dropped or removed there is
+  // also kept in (or taken out of) the browser's storage on its own (web_folder.js).
   function folderPath(name) {
     return kFolder + '/' + name;
+  }
+
+  function inFolder(name) {
+    try {
+      return FS.isFile(FS.stat(folderPath(name)).mode);
+    } catch (e) {
+      return false;
+    }
   }
 
   function folderNames() {
     return FS.readdir(kFolder)
         .filter((name) => name !== '.' && name !== '..')
-        .filter((name) => FS.isFile(FS.stat(folderPath(name)).mode))
+        .filter(inFolder)
         .sort();
   }
 
-  // Writes the folder back to IndexedDB, so that it is there on the next visit.
-  let syncing = Promise.resolve();
-  function persist() {
-    syncing = syncing.then(() => new Promise((resolve) => {
-      FS.syncfs(false, (error) => {
-        if (error) say('Could not keep the folder in this browser: ' + error);
-        resolve();
-      });
-    }));
-    return syncing;
-  }
+  // Saves of this tab, by name: the stamp the storage kept each with.
+  const keptHere = new Map();
 
   function downloadUrl(name) {
     const blob = new Blob([FS.readFile(folderPath(name))], {type: 'application/octet-stream'});
     return URL.createObjectURL(blob);
+  }
+
+  async function deleteFile(name) {
+    if (!confirm('Delete ' + name + ' from the editor\'s folder in this browser? ' +
+                 'This cannot be undone.')) {
+      canvas.focus();
+      return;
+    }
+    try {
+      if (fernleafFolder.kept()) await fernleafFolder.remove(name);
+      if (inFolder(name)) FS.unlink(folderPath(name));
+      keptHere.delete(name);
+      tell('Deleted ' + name + '.', 'done');
+    } catch (error) {
+      tell('Could not delete ' + name + ': ' + error.message, 'failed');
+    }
+    showFiles();
+    canvas.focus();
   }
 
   function showFiles() {
@@ -350,15 +376,20 @@ Module.fernleafPage = (() => {
       const size = document.createElement('span');
       size.className = 'size';
       size.textContent = FS.stat(folderPath(name)).size + ' bytes';
-      item.append(link, ' ', size);
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.className = 'delete';
+      remove.textContent = 'Delete';
+      remove.setAttribute('aria-label', 'Delete ' + name);
+      remove.addEventListener('click', () => deleteFile(name));
+      item.append(link, ' ', size, ' ', remove);
       fileList.appendChild(item);
     }
   }
 
-  // A save ends with the new file renamed over the old one: that is when it is offered.
-  function offerDownload(name) {
+  function offerDownload(name, bytes) {
     const link = document.createElement('a');
-    link.href = downloadUrl(name);
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     link.download = name;
     document.body.appendChild(link);
     link.click();
@@ -366,36 +397,100 @@ Module.fernleafPage = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  function saved(name) {
-    say('Saving ' + name + '...');
-    showFiles();
-    offerDownload(name);
-    persist().then(() => say('Saved ' + name + ': downloaded, and kept in this browser.'));
-  }
-
-  function watchSaves() {
-    const rename = FS.rename;
-    FS.rename = function(oldPath, newPath) {
-      const result = rename.apply(this, arguments);
-      // What the page does with a saved file must not turn the save into a failed one.
-      try {
-        const full = PATH.normalize(newPath.startsWith('/') ? newPath : FS.cwd() + '/' + newPath);
-        if (PATH.dirname(full) === kFolder) saved(PATH.basename(full));
-      } catch (error) {
-        console.error('fernleaf: after saving ' + newPath + ': ' + error);
+  // The folder's file `name` as the storage has it again (or gone, when it has none): after a
+  // save the storage refused, the editor's failed save leaves the file it replaced.
+  async function restoreKept(name) {
+    try {
+      const record = await fernleafFolder.read(name);
+      if (record) {
+        FS.writeFile(folderPath(name), record.bytes);
+      } else if (inFolder(name)) {
+        FS.unlink(folderPath(name));
       }
-      return result;
-    };
+    } catch (error) {
+      console.warn('fernleaf: ' + name + ' stays as saved in memory: ' + error);
+    }
   }
 
+  // After a save wrote `path` whole: offers it as a download, then keeps it in the storage. 1
+  // once kept; 0 when the storage refused it or gave no answer in time (the save then fails).
+  async function keepSavedFile(path) {
+    let name;
+    let bytes;
+    try {
+      const full = PATH.normalize(path.startsWith('/') ? path : FS.cwd() + '/' + path);
+      name = PATH.basename(full);
+      bytes = FS.readFile(full);
+      offerDownload(name, bytes);
+      // Outside the folder (a typed path elsewhere in memory) the download is all there is.
+      if (PATH.dirname(full) !== kFolder) {
+        tell('Saved ' + name + ': downloaded.', 'done');
+        return 1;
+      }
+    } catch (error) {
+      tell('Could not save ' + path + ': ' + error, 'failed');
+      return 0;
+    }
+    if (!fernleafFolder.kept()) {
+      tell('Saved ' + name + ': downloaded. This browser keeps no files for the page, so the ' +
+           'folder\'s copy goes when the page closes.', 'warning');
+      showFiles();
+      return 1;
+    }
+    tell('Saving ' + name + '...', 'working');
+    try {
+      keptHere.set(name, await fernleafFolder.keep(name, bytes));
+    } catch (error) {
+      await restoreKept(name);
+      showFiles();
+      tell('Could not keep ' + name + ' in this browser (' + error.message + '). It was ' +
+           'downloaded, but it is NOT in the folder.', 'failed');
+      return 0;
+    }
+    showFiles();
+    markSaved();
+    tell('Saved ' + name + ': downloaded, and kept in this browser.', 'done');
+    return 1;
+  }
+
+  // Another tab kept or removed a file: this tab's folder follows.
+  async function otherTabChanged(change) {
+    const {name} = change;
+    const mine = keptHere.get(name);
+    try {
+      if (change.kind === 'kept') {
+        const record = await fernleafFolder.read(name);
+        if (record) FS.writeFile(folderPath(name), record.bytes);
+        if (mine !== undefined && record && record.stamp > mine) {
+          keptHere.delete(name);
+          tell(name + ' was saved again in another tab of this page; that later save is the ' +
+               'one kept (this tab\'s save is in your downloads).', 'warning');
+        }
+      } else if (change.kind === 'removed') {
+        if (inFolder(name)) FS.unlink(folderPath(name));
+        if (mine !== undefined) {
+          keptHere.delete(name);
+          tell(name + ' was deleted in another tab of this page.', 'warning');
+        }
+      }
+    } catch (error) {
+      console.warn('fernleaf: after another tab changed ' + name + ': ' + error);
+    }
+    showFiles();
+  }
+
+  // Fills the folder from the storage before the program starts.
   function openFolder() {
     FS.mkdir(kFolder);
-    FS.mount(IDBFS, {}, kFolder);
     addRunDependency('fernleaf-folder');
-    FS.syncfs(true, (error) => {
-      if (error) say('This browser keeps no files for the page: ' + error);
-      removeRunDependency('fernleaf-folder');
-    });
+    fernleafFolder.open().then((files) => {
+      for (const file of files) FS.writeFile(folderPath(file.name), file.bytes);
+      fernleafFolder.watch(otherTabChanged);
+    }, (error) => {
+      startupWarning = 'This browser keeps no files for the page (' +
+          (error && error.message ? error.message : error) +
+          '): saves are downloaded only, and the folder empties when the page closes.';
+    }).finally(() => removeRunDependency('fernleaf-folder'));
   }
 
   function copyIntro() {
@@ -427,6 +522,7 @@ Module.fernleafPage = (() => {
       case 3: return decoded.indexed ? decoded.transparent : -1;
       case 4: return decoded.pixels.length;
       case 5: return decoded.indexed ? decoded.colours.length : 0;
+      case 6: return decoded.reduced ? 1 : 0;
       default: return 0;
     }
   }
@@ -441,6 +537,8 @@ Module.fernleafPage = (() => {
   // --- Files from the user ----------------------------------------------------------------
   // Names of files put into the folder that the program is to load, oldest first.
   const pendingDrops = [];
+  // Dropped files the storage did not keep, by name: why.
+  const notKept = new Map();
 
   // A plain name for the folder: no path, nothing the editor's prompts could not type.
   function safeName(name) {
@@ -451,17 +549,25 @@ Module.fernleafPage = (() => {
   async function receiveFiles(files) {
     for (const file of files) {
       const name = safeName(file.name);
+      let bytes;
       try {
-        const bytes = new Uint8Array(await file.arrayBuffer());
+        bytes = new Uint8Array(await file.arrayBuffer());
         FS.writeFile(folderPath(name), bytes);
       } catch (e) {
-        say('Could not read ' + file.name + ': ' + e);
+        tell('Could not read ' + file.name + ': ' + e, 'failed');
         continue;
       }
+      notKept.delete(name);
+      if (fernleafFolder.kept()) {
+        try {
+          keptHere.set(name, await fernleafFolder.keep(name, bytes));
+        } catch (error) {
+          notKept.set(name, error.message);
+        }
+      }
       pendingDrops.push(name);
-      say('Opened ' + name + ' (now in the folder).');
+      tell('Opening ' + name + '...', 'working');
     }
-    persist();
     showFiles();
     wake();
     canvas.focus();
@@ -472,6 +578,23 @@ Module.fernleafPage = (() => {
     if (name === undefined) return 0;
     stringToUTF8(name, namePtr, nameSize);
     return 1;
+  }
+
+  // How the editor's load of `path` ended (0 loaded, 1 loaded with fewer colours, 2 refused),
+  // with the message it printed for it, if any.
+  function fileOpened(path, outcome, said) {
+    const name = PATH.basename(path);
+    const why = notKept.get(name);
+    const unkept = why === undefined ? '' :
+        ' It is NOT kept in this browser (' + why + ').';
+    notKept.delete(name);
+    if (outcome === 2) {
+      tell((said || 'Can\'t open ' + name) + unkept, 'failed');
+    } else if (outcome === 1) {
+      tell('Opened ' + name + ': ' + said + unkept, 'warning');
+    } else {
+      tell('Opened ' + name + '.' + unkept, unkept ? 'warning' : 'done');
+    }
   }
 
   canvas.addEventListener('dragover', (event) => {
@@ -485,10 +608,38 @@ Module.fernleafPage = (() => {
     if (running && event.dataTransfer) receiveFiles(Array.from(event.dataTransfer.files));
   });
   const picker = document.getElementById('picker');
-  document.getElementById('open').addEventListener('click', () => picker.click());
+  // The keys go back to the editor however the file chooser closes, a cancel included.
+  let choosing = false;
+  function chooserClosed() {
+    if (!choosing) return;
+    choosing = false;
+    if (running) canvas.focus();
+  }
+  document.getElementById('open').addEventListener('click', () => {
+    choosing = true;
+    picker.click();
+  });
+  picker.addEventListener('cancel', chooserClosed);
+  window.addEventListener('focus', () => setTimeout(chooserClosed, 0));
   picker.addEventListener('change', () => {
+    choosing = false;
     if (running) receiveFiles(Array.from(picker.files));
     picker.value = '';
+  });
+
+  // --- Unsaved work ---------------------------------------------------------------------------
+  // Work the user did since the last save the page saw: keys or clicks that reached the editor.
+  let unsaved = false;
+  function markWorked() {
+    unsaved = true;
+  }
+  function markSaved() {
+    unsaved = false;
+  }
+  window.addEventListener('beforeunload', (event) => {
+    if (!running || !unsaved) return;
+    event.preventDefault();
+    event.returnValue = '';
   });
 
   // --- The program's life -----------------------------------------------------------------
@@ -499,12 +650,13 @@ Module.fernleafPage = (() => {
 
   function ended() {
     running = false;
+    unsaved = false;
     releaseHeld();
     setTone(0);
     canvas.hidden = true;
     banner.textContent = new TextDecoder('latin1').decode(new Uint8Array(stdoutBytes));
     banner.hidden = false;
-    say('The editor has ended. Reload the page to start it again.');
+    tell('The editor has ended. Reload the page to start it again.', 'done');
     document.body.classList.add('ended');
   }
 
@@ -518,22 +670,20 @@ Module.fernleafPage = (() => {
     Module.arguments = ['--exact-colours'];
   }
   Module.preRun = Module.preRun || [];
-  Module.preRun.push(() => {
-    openFolder();
-    watchSaves();
-  });
+  Module.preRun.push(openFolder);
   Module.onRuntimeInitialized = () => {
     copyIntro();
     FS.chdir(kFolder);
     showFiles();
-    say('');
+    // A warning of the start stays until something else is told.
+    tell(startupWarning, startupWarning ? 'warning' : 'done');
   };
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
-  Module.onAbort = (what) => say('The editor stopped: ' + what);
+  Module.onAbort = (what) => tell('The editor stopped: ' + what, 'failed');
 
   return {
-    takeKey, takePointer, takeDrop, wait, putFrame, setTone, opened, ended, stdout, persist, decodePicture,
-    pictureField, pictureCopy,
+    takeKey, takePointer, takeDrop, wait, putFrame, setTone, opened, ended, stdout, keepSavedFile,
+    fileOpened, decodePicture, pictureField, pictureCopy,
   };
 })();

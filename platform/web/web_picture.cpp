@@ -9,7 +9,7 @@
 
 // Decodes `size` bytes as a picture of `kind`; 1 when the page holds a decoded picture, whose
 // fields web_picture_field gives: 0 width, 1 height, 2 indexed, 3 transparent index, 4 bytes of
-// pixels, 5 bytes of colours.
+// pixels, 5 bytes of colours, 6 whether true colour was reduced to 255 colours.
 EM_ASYNC_JS(int, web_decode_picture, (const uint8_t* bytes, int size, const char* kind), {
     return await Module.fernleafPage.decodePicture(HEAPU8.slice(bytes, bytes + size),
                                                    UTF8ToString(kind));
@@ -30,6 +30,7 @@ bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
     picture.height = web_picture_field(1);
     picture.indexed = web_picture_field(2) != 0;
     picture.transparent = web_picture_field(3);
+    picture.reduced = web_picture_field(6) != 0;
     const std::size_t per_pixel = picture.indexed ? 1 : 4;
     const auto pixel_bytes = static_cast<std::size_t>(web_picture_field(4));
     const auto colour_bytes = static_cast<std::size_t>(web_picture_field(5));

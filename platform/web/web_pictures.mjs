@@ -385,7 +385,7 @@ function reduceIfNeeded(picture) {
       out[o + 3] = 255;
     }
   }
-  return {...picture, pixels: out};
+  return {...picture, pixels: out, reduced: true};
 }
 
 // The picture in `bytes` of the kind the editor named ("PNG", "GIF", "BMP", "JPG", "WEBP", ...),

@@ -54,6 +54,21 @@ export async function openPage(session) {
   return page;
 }
 
+// Reloads the page, leaving it when it asks first; true when it asked.
+export async function reopen(page) {
+  let asked = false;
+  const leave = (dialog) => {
+    if (dialog.type() !== 'beforeunload') return;
+    asked = true;
+    dialog.accept();
+  };
+  page.on('dialog', leave);
+  await page.reload();
+  page.off('dialog', leave);
+  await page.waitForFunction(() => document.activeElement?.id === 'screen', {timeout: 20000});
+  return asked;
+}
+
 // The canvas's 320 x 200 pixels as RGB bytes, row by row.
 export async function canvasRgb(page) {
   const data = await page.evaluate(() => {
@@ -91,4 +106,16 @@ export async function folderFileBytes(page, name) {
     return btoa(String.fromCharCode(...bytes));
   }, name);
   return Buffer.from(base64, 'base64');
+}
+
+// Drops files on the canvas as a file manager would.
+export async function dropOnCanvas(page, name, bytes) {
+  await page.evaluate((fileName, base64) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], fileName));
+    const canvas = document.getElementById('screen');
+    canvas.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, bubbles: true}));
+    canvas.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
+  }, name, bytes.toString('base64'));
 }

@@ -9,7 +9,8 @@ import {after, before, test} from 'node:test';
 import {encode} from 'fast-png';
 import omggif from 'omggif';
 
-import {canvasRgb, folderFileBytes, openBrowser, openPage, sleep, waitForCanvas} from './browser.mjs';
+import {canvasRgb, dropOnCanvas, folderFileBytes, openBrowser, openPage, sleep, waitForCanvas}
+    from './browser.mjs';
 import {runScript, viewRgb} from './runner.mjs';
 
 let session;
@@ -182,18 +183,6 @@ async function folderFile(page, name) {
                                              .some((link) => link.textContent === wanted),
                              {}, name);
   return folderFileBytes(page, name);
-}
-
-// Drops files on the canvas as a file manager would.
-async function dropOnCanvas(page, name, bytes) {
-  await page.evaluate((fileName, base64) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([data], fileName));
-    const canvas = document.getElementById('screen');
-    canvas.dispatchEvent(new DragEvent('dragover', {dataTransfer: transfer, bubbles: true}));
-    canvas.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true}));
-  }, name, bytes.toString('base64'));
 }
 
 async function pastIntro(page) {

@@ -13,13 +13,22 @@ import {headlessExe, runDir} from './browser.mjs';
 
 const run = promisify(execFile);
 
+// In runScript's files: a folder of that name, where a save of the name fails.
+export const kFolderInTheWay = Symbol('folder');
+
 // Runs `script` with `files` ({name: bytes}) in the folder; returns the folder, stdout and the
 // exit status. Shots go to the folder, view pictures to its view/. The caller removes the folder
 // (`done()`).
 export async function runScript(script, files = {}) {
   const dir = await mkdtemp(join(tmpdir(), 'fernleaf-runner-'));
   await cp(runDir, dir, {recursive: true});
-  for (const [name, bytes] of Object.entries(files)) await writeFile(join(dir, name), bytes);
+  for (const [name, bytes] of Object.entries(files)) {
+    if (bytes === kFolderInTheWay) {
+      await mkdir(join(dir, name));
+    } else {
+      await writeFile(join(dir, name), bytes);
+    }
+  }
   await writeFile(join(dir, 'script.txt'), script);
   await mkdir(join(dir, 'view'));
   let stdout = '';
