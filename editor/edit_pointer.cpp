@@ -1,6 +1,7 @@
 // editor/edit_pointer.cpp -- drags in edit mode. A left drag that starts on a hit-box corner
 // (within two pixels) moves that corner, one that starts elsewhere on the frame's image moves its
-// offset; a held 1, 2, 3 or 4 chooses instead, as it does for the arrows, wherever the drag starts.
+// offset; a held 1, 2, 3, 4 or 5 chooses instead, as it does for the arrows, wherever the drag
+// starts (5: every frame's offset).
 // A right drag moves the anchor. Each moves its fields by exactly as many pixels as the pointer.
 #include "editor/edit_pointer.h"
 
@@ -12,6 +13,7 @@
 #include "editor/pointer_drag.h"
 #include "hw/keyboard.h"
 #include "hw/pointer.h"
+#include "sprite/frame_operations.h"
 #include "sprite/frame_table.h"
 
 namespace editor {
@@ -19,7 +21,16 @@ namespace editor {
 namespace {
 
 // What a left drag moves. The corners are named by the fields they change.
-enum class Target { kNothing, kOffset, kHitBox, kCorner1, kCorner2, kCorner21, kCorner12 };
+enum class Target {
+    kNothing,
+    kOffset,
+    kAllOffsets,
+    kHitBox,
+    kCorner1,
+    kCorner2,
+    kCorner21,
+    kCorner12
+};
 
 constexpr int kCornerReach = 2;  // pixels either way from a corner that still take it
 
@@ -40,6 +51,7 @@ Target held_digit() {
     if (hw::key_held[hw::scan::k2] != 0) return Target::kHitBox;
     if (hw::key_held[hw::scan::k3] != 0) return Target::kCorner1;
     if (hw::key_held[hw::scan::k4] != 0) return Target::kCorner2;
+    if (hw::key_held[hw::scan::k5] != 0) return Target::kAllOffsets;
     return Target::kNothing;
 }
 
@@ -86,6 +98,11 @@ void move_target(Target target, int dx, int dy) {
         case Target::kOffset:
             add(r->rx, dx);
             add(r->ry, dy);
+            break;
+        case Target::kAllOffsets:
+            if (dx != 0 || dy != 0) {
+                sprite::shift_all_offsets(dx, dy);
+            }
             break;
         case Target::kHitBox:
             add(r->hx1, dx);

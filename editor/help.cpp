@@ -83,7 +83,7 @@ constexpr HelpPage kPages[] = {
          "* Move Relative(RXY)    : Drag Image\n\n",
          "* Move Hit-Box Corner   : Drag Corner\n\n",
          "* Move Hit-Box (HXY)    : 2 + Drag\n\n",
-         "* 1, 3, 4 + Drag        : as + Arrow\n\n",
+         "* 1, 3, 4, 5 + Drag     : as + Arrow\n\n",
          "* Move Anchor           : Right Drag\n\n",
          "* Next Page / OK        : Click\n\n",
      },

@@ -70,7 +70,7 @@ const std::vector<std::string> kPage5 =
                 "* Send Sprite        : Click in Box", "* Move View          : Right Drag",
                 "* Up/Down Frame      : Wheel", "* Move Relative(RXY)    : Drag Image",
                 "* Move Hit-Box Corner   : Drag Corner", "* Move Hit-Box (HXY)    : 2 + Drag",
-                "* 1, 3, 4 + Drag        : as + Arrow", "* Move Anchor           : Right Drag",
+                "* 1, 3, 4, 5 + Drag     : as + Arrow", "* Move Anchor           : Right Drag",
                 "* Next Page / OK        : Click"},
                "Press Enter-key to Continue.");
 
