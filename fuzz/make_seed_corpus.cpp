@@ -89,6 +89,11 @@ void pcx_seeds(const fs::path& dir) {
     Bytes rgb24 = fuzz::make_pcx(rgb);
     rgb24.resize(rgb24.size() - fuzz::kPcxPaletteBytes - 1);
     write(dir, "rgb24.pcx", rgb24);
+    // 32-bit: red, green, blue and alpha in four planes.
+    rgb.planes = 4;
+    Bytes rgba32 = fuzz::make_pcx(rgb);
+    rgba32.resize(rgba32.size() - fuzz::kPcxPaletteBytes - 1);
+    write(dir, "rgba32.pcx", rgba32);
     // Runs that cross row ends, and a picture cut inside its data.
     Bytes crossing = fuzz::pcx_header(PcxLayout{});
     for (int i = 0; i < 50; ++i) {
