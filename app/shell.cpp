@@ -11,6 +11,7 @@
 
 #include "app/mode_loop.h"
 #include "editor/capture_mode.h"
+#include "editor/cut_save_command.h"
 #include "editor/edit_mode.h"
 #include "editor/open_file.h"
 #include "editor/picture_view.h"
@@ -74,6 +75,8 @@ void start_up() {
     intro::run_intro();
     hw::install_keyboard();
     sprite::frame_count = 1;
+    // Before any other question: saves that a kill or a crash cut short.
+    editor::offer_cut_saves();
 }
 
 void shut_down() {

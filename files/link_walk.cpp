@@ -122,11 +122,11 @@ std::optional<PlaceInFolder> walk_to(const std::string& path, bool make_folders,
     return std::nullopt;
 }
 
-FileHandle open_own_folder(const std::string& path) {
-    const std::optional<PlaceInFolder> place = walk_to(path, true, false);
+FileHandle open_own_folder(const std::string& path, bool make) {
+    const std::optional<PlaceInFolder> place = walk_to(path, make, false);
     if (!place) return FileHandle();
     const int parent = place->folder.get();
-    if (::mkdirat(parent, place->name.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (make && ::mkdirat(parent, place->name.c_str(), 0700) != 0 && errno != EEXIST) {
         return FileHandle();
     }
     FileHandle folder(

@@ -34,10 +34,10 @@ struct RefusedLink {
 std::optional<PlaceInFolder> walk_to(const std::string& path, bool make_folders = false,
                                      bool follow_last = true, RefusedLink* refused = nullptr);
 
-// The folder `path` as a folder of the user's own: made (mode 0700) where missing, never taken
-// through a link at its last name, refused when it is another user's, and narrowed to 0700 on
-// the descriptor when its mode is wider. The descriptor is open for reading.
-FileHandle open_own_folder(const std::string& path);
+// The folder `path` as a folder of the user's own: made (mode 0700) where missing when `make`,
+// never taken through a link at its last name, refused when it is another user's, and narrowed
+// to 0700 on the descriptor when its mode is wider. The descriptor is open for reading.
+FileHandle open_own_folder(const std::string& path, bool make = true);
 
 // Why a save to `path` would be refused for a link, in one line ("LINK is a link of user N in
 // a shared folder; it is not followed"), or nothing.

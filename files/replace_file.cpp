@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <string>
 #include <system_error>
 
+#include "files/cut_saves.h"
 #include "files/file_io.h"
 #include "files/link_walk.h"
 
@@ -258,6 +260,7 @@ struct PendingSave {
     FileHandle file;        // kInto: the file itself
     FileHandle backups;     // kInto: the folder where its old content is kept
     std::string backup;     // kInto: the old content's name there
+    FileHandle record;      // kInto: the record of the save beside it, locked while it runs
     bool committed = false;
 
     int folder() const { return place.folder.get(); }
@@ -323,6 +326,55 @@ bool stage_rename(PendingSave& save, bool& fallback) {
     return ok;
 }
 
+// A new file `name` in `folder` with `pieces`, synced, put in place of any older one by that
+// name only once it is whole; with `keep_open`, locked and kept open there.
+bool put_copy(int folder, const std::string& name, Pieces pieces, FileHandle* keep_open) {
+    std::string temporary;
+    FileHandle copy = create_temporary(folder, temporary);
+    if (!copy) return false;
+    // The record is locked before it has its name: a start never finds it unlocked mid-save.
+    bool ok = keep_open == nullptr || ::flock(copy.get(), LOCK_EX) == 0;
+    for (const auto& bytes : pieces) ok = ok && write_fully(copy.get(), bytes.data(), bytes.size());
+    ok = ok && ::fsync(copy.get()) == 0 &&
+         ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+    if (ok) {
+        untrack(folder, temporary);
+    } else {
+        remove_temporary(folder, temporary);
+    }
+    if (ok && keep_open != nullptr) *keep_open = std::move(copy);
+    return ok;
+}
+
+// Beside the backup, before the file is written into: the new content, then the record of the
+// save, so that a save cut short (a kill, a crash, the power) can be finished or undone at the
+// next start. The record stays locked while the save runs.
+bool keep_cut_record(PendingSave& save) {
+    const int folder = save.backups.get();
+    CutSave cut;
+    std::error_code error;
+    cut.target = fs::absolute(save.target, error).lexically_normal().string();
+    if (error) cut.target = save.target;
+    cut.device = save.before.st_dev;
+    cut.inode = save.before.st_ino;
+    const std::string text = cut_record_text(cut);
+    const std::span<const uint8_t> record[] = {
+        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())};
+    const bool kept = put_copy(folder, save.backup + kNewCopySuffix, save.pieces, nullptr) &&
+                      put_copy(folder, save.backup + kCutRecordSuffix, record, &save.record);
+    if (kept) sync_folder(folder);
+    return kept;
+}
+
+// The record goes first: copies without it are never taken for a save cut short.
+void remove_cut_record(PendingSave& save) {
+    const int folder = save.backups.get();
+    ::unlinkat(folder, (save.backup + kCutRecordSuffix).c_str(), 0);
+    ::unlinkat(folder, (save.backup + kNewCopySuffix).c_str(), 0);
+    ::unlinkat(folder, save.backup.c_str(), 0);
+    save.record = FileHandle();
+}
+
 // Opens the file itself and keeps its old content in the backup folder.
 bool stage_into(PendingSave& save) {
     save.file = FileHandle(
@@ -333,7 +385,8 @@ bool stage_into(PendingSave& save) {
         now.st_ino != save.before.st_ino || !S_ISREG(now.st_mode)) {
         return false;
     }
-    return keep_backup(save.file.get(), save.target, save.backups, save.backup);
+    return keep_backup(save.file.get(), save.target, save.backups, save.backup) &&
+           keep_cut_record(save);
 }
 
 bool stage(PendingSave& save) {
@@ -407,7 +460,7 @@ void undo(PendingSave& save) {
         const FileHandle old(
             ::openat(save.backups.get(), save.backup.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
         if (!save.committed || (old && copy_contents(old.get(), save.file.get()))) {
-            ::unlinkat(save.backups.get(), save.backup.c_str(), 0);
+            remove_cut_record(save);
         }
     }
 }
@@ -416,7 +469,7 @@ void undo(PendingSave& save) {
 bool finish(PendingSave& save) {
     if (!save.keep.empty()) ::unlinkat(save.folder(), save.keep.c_str(), 0);
     if (save.kind == PendingSave::kInto) {
-        if (!save.backup.empty()) ::unlinkat(save.backups.get(), save.backup.c_str(), 0);
+        if (!save.backup.empty()) remove_cut_record(save);
         return ::close(save.file.release()) == 0;
     }
     return true;
