@@ -53,7 +53,6 @@ void reset_program_state() {
     hw::reset_view();
     gfx::work_canvas.reset();
     gfx::background_canvas.reset();
-    gfx::work_roles.fill(hw::Role::kNone);
     sprite::reset_frame_table();
     intro::release_intro_images();
     editor::reset_prompts();
@@ -67,7 +66,7 @@ void start_up() {
     hw::set_video_mode(hw::kGraphicsMode);
     hw::start_clock(8);  // 256 ticks a second
     hw::ticks_per_frame = static_cast<int16_t>(256 / hw::frame_rate);
-    gfx::work_canvas = std::make_unique<hw::Canvas>();
+    gfx::work_canvas = std::make_unique<hw::Layer>();
     gfx::fill_canvas(*gfx::work_canvas, 0);
     gfx::background_canvas = std::make_unique<hw::Canvas>();
     gfx::fill_canvas(*gfx::background_canvas, 0);

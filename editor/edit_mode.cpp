@@ -134,7 +134,7 @@ void draw_ghost(int slot) {
     const sprite::FrameRecord& r = sprite::frame_records[static_cast<size_t>(slot)];
     const auto& block = sprite::frame_blocks[static_cast<size_t>(slot)];
     if (r.width <= 0 || r.height <= 0 || block.size() < size_t{sprite::block_size(r)}) return;
-    hw::Canvas& canvas = *gfx::work_canvas;
+    hw::Layer& canvas = *gfx::work_canvas;
     const int left = anchor_x + r.rx;
     const int top = anchor_y + r.ry;
     for (int j = 0; j < r.height; ++j) {
@@ -145,7 +145,7 @@ void draw_ghost(int slot) {
             if (x < 0 || x > hw::kLastColumn || ((x + y) & 1) != 0) continue;
             if (block[static_cast<size_t>(j) * static_cast<size_t>(r.width) + i] == 0) continue;
             canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = kOnionColor;
-            gfx::work_roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = hw::Role::kOnionSkin;
+            canvas.roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = hw::Role::kOnionSkin;
         }
     }
 }

@@ -47,21 +47,16 @@ void mark_row_roles(uint8_t* dst, const uint8_t* src, int count, uint8_t role) {
     }
 }
 
-}  // namespace
-
-void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
-                             Canvas& canvas, int16_t dest_x, int16_t dest_y, const uint8_t* image,
-                             Role role) {
-    if (image == nullptr) return;
+// Copies image columns x1..x2 of rows y1..y2 to `pixels` at (dest_x, dest_y), skipping 0, and
+// marks them on `roles` when given; no clipping of its own (the part lies on the canvas).
+void blit_region(int16_t row_length, int x1, int y1, int x2, int y2, uint8_t* pixels, Role* roles,
+                 int dest_x, int dest_y, const uint8_t* image, Role role) {
     const int copy_width = x2 - x1 + 1;
     const int rows = y2 - y1 + 1;
-    if (copy_width <= 0 || rows <= 0) return;
     const uint8_t* src = image + static_cast<ptrdiff_t>(y1) * row_length + x1;
     const ptrdiff_t start = static_cast<ptrdiff_t>(dest_y) * hw::kScreenWidth + dest_x;
-    uint8_t* dst = canvas.data() + start;
-    hw::RolePlane* roles = roles_of(canvas);
-    uint8_t* role_dst =
-        roles != nullptr ? reinterpret_cast<uint8_t*>(roles->data()) + start : nullptr;
+    uint8_t* dst = pixels + start;
+    uint8_t* role_dst = roles != nullptr ? reinterpret_cast<uint8_t*>(roles) + start : nullptr;
     for (int r = 0; r < rows; ++r) {
         copy_row_transparent(dst, src, copy_width);
         if (role_dst != nullptr) {
@@ -71,11 +66,11 @@ void blit_region_transparent(int16_t row_length, int16_t x1, int16_t y1, int16_t
         src += row_length;
         dst += hw::kScreenWidth;
     }
-    note_drawn(canvas);
 }
 
-void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canvas& canvas,
-                      const uint8_t* image, Role role) {
+// The visible part of the image at (x, y), onto `pixels` and `roles` (when given).
+void blit_clipped(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t* pixels, Role* roles,
+                  const uint8_t* image, Role role) {
     if (image == nullptr) return;
     // Sums in int: kLastColumn - x and kLastRow - y cannot overflow there.
     const int sx1 = x < 0 ? -x : 0;
@@ -85,10 +80,20 @@ void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canva
     // A visible part ending at image column or row 0 is not drawn: so images narrower or lower
     // than 2 pixels never show, and neither does a single column at x = 319.
     if (sx1 >= width || sx2 <= 0 || sy1 >= height || sy2 <= 0) return;
-    blit_region_transparent(width, static_cast<int16_t>(sx1), static_cast<int16_t>(sy1),
-                            static_cast<int16_t>(sx2), static_cast<int16_t>(sy2), canvas,
-                            static_cast<int16_t>(x + sx1), static_cast<int16_t>(y + sy1), image,
-                            role);
+    blit_region(width, sx1, sy1, sx2, sy2, pixels, roles, x + sx1, y + sy1, image, role);
+}
+
+}  // namespace
+
+void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Canvas& canvas,
+                      const uint8_t* image) {
+    blit_clipped(x, y, width, height, canvas.data(), nullptr, image, Role::kNone);
+}
+
+void blit_transparent(int16_t x, int16_t y, int16_t width, int16_t height, Layer& layer,
+                      const uint8_t* image, Role role) {
+    blit_clipped(x, y, width, height, layer.data(), layer.roles.data(), image, role);
+    note_drawn(layer);
 }
 
 }  // namespace gfx

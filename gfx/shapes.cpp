@@ -8,10 +8,10 @@ namespace gfx {
 
 namespace {
 
-void put_clipped(Canvas& canvas, int x, int y, uint8_t color, Role role) {
+void put_clipped(Layer& layer, int x, int y, uint8_t color, Role role) {
     if (x >= 0 && x < hw::kScreenWidth && y >= 0 && y < hw::kScreenHeight) {
-        canvas[static_cast<size_t>(y * hw::kScreenWidth + x)] = color;
-        work_roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = role;
+        layer[static_cast<size_t>(y * hw::kScreenWidth + x)] = color;
+        layer.roles[static_cast<size_t>(y * hw::kScreenWidth + x)] = role;
     }
 }
 
@@ -32,13 +32,13 @@ void fill_rect(int16_t x, int16_t y, int16_t width, int16_t height, uint8_t colo
     for (uint32_t j = uy; j <= last_row; ++j, row += 320) {
         std::memset(row + ux, color, last_column - ux + 1);
     }
-    hw::mark_roles(work_roles, ux, uy, static_cast<int>(last_column - ux + 1),
+    hw::mark_roles(work_canvas->roles, ux, uy, static_cast<int>(last_column - ux + 1),
                    static_cast<int>(last_row - uy + 1), role);
 }
 
 void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color, Role role) {
     if (!work_canvas) return;
-    Canvas& c = *work_canvas;
+    Layer& c = *work_canvas;
     // Loops in int so that they end also when x2 or y2 is 32767.
     for (int i = x1; i <= x2; ++i) {
         put_clipped(c, i, y1, color, role);
@@ -52,15 +52,15 @@ void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t color, Ro
 
 void draw_crosshair(int16_t x, int16_t y, uint8_t color, Role role) {
     if (!work_canvas) return;
-    Canvas& c = *work_canvas;
+    Layer& c = *work_canvas;
     if (y >= 0 && y <= hw::kLastRow) {
         for (int i = 0; i < 320; ++i) c[static_cast<size_t>(y * 320 + i)] = color;
-        hw::mark_roles(work_roles, 0, y, 320, 1, role);
+        hw::mark_roles(c.roles, 0, y, 320, 1, role);
     }
     if (x >= 0 && x <= hw::kLastColumn) {
         for (int j = 0; j < 200; ++j) {
             c[static_cast<size_t>(j * 320 + x)] = color;
-            work_roles[static_cast<size_t>(j * 320 + x)] = role;
+            c.roles[static_cast<size_t>(j * 320 + x)] = role;
         }
     }
 }

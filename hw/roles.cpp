@@ -1,22 +1,11 @@
-// hw/roles.cpp -- the role plane of display memory and marking rectangles on a plane.
+// hw/roles.cpp -- clearing a role plane and marking rectangles on it.
 #include "hw/roles.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "hw/platform.h"
-
 namespace hw {
-
-RolePlane screen_roles{};
-
-void copy_to_screen(const Canvas& source, const RolePlane& roles) {
-    screen = source;
-    screen_roles = roles;
-    ++screen_generation;
-    platform_presented();
-}
 
 // Roles are bytes: memset, which std::fill does not use for an enum.
 void clear_roles(RolePlane& plane) {

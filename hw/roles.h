@@ -1,4 +1,4 @@
-// hw/roles.h -- the role plane: beside display memory (and beside the work canvas), one byte a
+// hw/roles.h -- the role plane: bound to display memory (and to the work canvas), one byte a
 // pixel saying whether the editor's interface drew that pixel, and as what. Pictures put any
 // colour in the palette entries the interface draws with; the plane lets a window show the
 // interface in colours of its own while display memory keeps its bytes.
@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hw/video.h"
+#include "hw/pixels.h"
 
 namespace hw {
 
@@ -26,11 +26,11 @@ inline constexpr int kRoleCount = 8;
 // Same layout as a Canvas: pixel (x, y) at y * 320 + x.
 using RolePlane = std::array<Role, kCanvasBytes>;
 
-// The roles of what is on display now; written by every routine that writes display memory.
-extern RolePlane screen_roles;
-
-// Copies a whole canvas to display memory with the roles of its pixels.
-void copy_to_screen(const Canvas& source, const RolePlane& roles);
+// A canvas the interface draws on, with the role of each of its pixels beside them: display
+// memory and the work canvas. Other canvases hold pictures only.
+struct Layer : Canvas {
+    RolePlane roles{};
+};
 
 // Sets the whole plane to kNone.
 void clear_roles(RolePlane& plane);

@@ -62,9 +62,9 @@ void scroll_up() {
     std::memmove(screen.data(), screen.data() + kRowBytes, screen.size() - kRowBytes);
     std::memset(screen.data() + screen.size() - kRowBytes, kTextPaper, kRowBytes);
     // The roles move with the pixels; the row brought in is text paper.
-    std::memmove(screen_roles.data(), screen_roles.data() + kRowBytes,
-                 screen_roles.size() - kRowBytes);
-    mark_roles(screen_roles, 0, kScreenHeight - kCell, kScreenWidth, kCell, Role::kText);
+    std::memmove(screen.roles.data(), screen.roles.data() + kRowBytes,
+                 screen.roles.size() - kRowBytes);
+    mark_roles(screen.roles, 0, kScreenHeight - kCell, kScreenWidth, kCell, Role::kText);
 }
 
 void next_row() {
@@ -104,7 +104,7 @@ void draw_glyph(uint8_t ch, int col, int row) {
         uint8_t* line = screen.data() + static_cast<std::size_t>(top + y) * kScreenWidth + left;
         std::memcpy(line, kGlyphRows[glyph[y]].data(), kCell);
         // The whole cell is the text overlay's, paper included.
-        std::memcpy(screen_roles.data() + (line - screen.data()), kTextCellRow.data(), kCell);
+        std::memcpy(screen.roles.data() + (line - screen.data()), kTextCellRow.data(), kCell);
     }
 }
 

@@ -6,12 +6,11 @@
 
 #include "hw/idle_pass.h"
 #include "hw/platform.h"
-#include "hw/roles.h"
 #include "hw/text.h"
 
 namespace hw {
 
-Canvas screen{};
+Layer screen{};
 Palette current_palette{};
 Palette dac{};
 uint16_t video_mode = kTextMode;
@@ -102,7 +101,7 @@ void set_video_mode(uint16_t mode) {
     // The BIOS mode switch clears display memory and reloads the DAC.
     video_mode = mode;
     screen.fill(0);
-    clear_roles(screen_roles);
+    clear_roles(screen.roles);
     ++screen_generation;
     dac = kDefaultPalette;
     move_text_cursor(1, 1);
@@ -123,8 +122,14 @@ void wait_retrace() {
 }
 
 void copy_to_screen(const Canvas& source) {
+    static_cast<Canvas&>(screen) = source;
+    clear_roles(screen.roles);
+    ++screen_generation;
+    platform_presented();
+}
+
+void copy_to_screen(const Layer& source) {
     screen = source;
-    clear_roles(screen_roles);
     ++screen_generation;
     platform_presented();
 }
@@ -132,7 +137,7 @@ void copy_to_screen(const Canvas& source) {
 void reset_video() {
     video_mode = kTextMode;
     screen.fill(0);
-    clear_roles(screen_roles);
+    clear_roles(screen.roles);
     ++screen_generation;
     current_palette.fill(0);
     dac = kDefaultPalette;

@@ -5,14 +5,15 @@
 #include <cstdint>
 
 #include "hw/pixels.h"
+#include "hw/roles.h"
 
 namespace hw {
 
 inline constexpr uint16_t kGraphicsMode = 0x13;
 inline constexpr uint16_t kTextMode = 3;
 
-// What is on display in mode 0x13, text overlay included.
-extern Canvas screen;
+// What is on display in mode 0x13, text overlay included, with the roles of its pixels.
+extern Layer screen;
 // The editor's one current palette: all 0 at start; PCX loads and F6 fill it, F5 saves it.
 extern Palette current_palette;
 // What the DAC holds: the mode's default palette until the first put_palette().
@@ -31,9 +32,11 @@ void set_video_mode(uint16_t mode);
 void put_palette(const Palette& palette);
 // Returns at the start of the next vertical retrace of the virtual 70 Hz display.
 void wait_retrace();
-// Copies a whole canvas to display memory (the present of the editor's work canvas); nothing
-// on display is the interface's afterwards (hw/roles.h has the variant that brings roles along).
+// Copies a whole canvas to display memory; nothing on display is the interface's afterwards.
 void copy_to_screen(const Canvas& source);
+// Copies a whole layer to display memory with the roles of its pixels (the present of the
+// editor's work canvas).
+void copy_to_screen(const Layer& source);
 
 // The VGA's default palette of mode 0x13: 16 EGA colours, 16 greys, 216 hues, 8 black.
 const Palette& default_palette();

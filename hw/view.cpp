@@ -112,7 +112,7 @@ void compose_current_view(ViewPicture& out) {
         out.fill(0);
         return;
     }
-    compose_view(screen, dac, screen_roles, interface_colours, out);
+    compose_view(screen, dac, screen.roles, interface_colours, out);
 }
 
 }  // namespace hw

@@ -32,7 +32,7 @@ std::set<Pixel> rect_pixels(int x1, int y1, int x2, int y2) {
 class CanvasTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas = std::make_unique<hw::Layer>();
         gfx::work_canvas->fill(0);
     }
     void TearDown() override { gfx::work_canvas.reset(); }

@@ -32,7 +32,7 @@ class CaptureTest : public ::testing::Test {
   protected:
     void SetUp() override {
         sprite_test::reset_program_state();
-        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas = std::make_unique<hw::Layer>();
         gfx::background_canvas = std::make_unique<hw::Canvas>();
         // Colour 0 appears in it too (x * 3 + y * 5 is a multiple of 256 now and then).
         for (int y = 0; y < 200; ++y) {

@@ -103,7 +103,7 @@ class IntroTest : public ::testing::Test {
         headless::begin_run(parsed, options);
         hw::set_video_mode(hw::kGraphicsMode);
         hw::start_clock(8);
-        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas = std::make_unique<hw::Layer>();
         gfx::work_canvas->fill(0);
         gfx::background_canvas = std::make_unique<hw::Canvas>();
         gfx::background_canvas->fill(0);

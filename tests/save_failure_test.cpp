@@ -47,7 +47,7 @@ class SaveFailureTest : public ::testing::Test {
     void SetUp() override {
         sprite_test::reset_program_state();
         begin_script("");
-        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas = std::make_unique<hw::Layer>();
         gfx::background_canvas = std::make_unique<hw::Canvas>();
         ASSERT_FALSE(dir.path.empty());
         old_cwd = fs::current_path();

@@ -145,7 +145,7 @@ TEST_F(SharedFoldersTest, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
 // What the user sees: S and F5 to another user's link fail with the usual line.
 TEST_F(SharedFoldersTest, TheEditorsSavesRefuseAPlantedLink) {
     sprite_test::reset_program_state();
-    gfx::work_canvas = std::make_unique<hw::Canvas>();
+    gfx::work_canvas = std::make_unique<hw::Layer>();
     gfx::background_canvas = std::make_unique<hw::Canvas>();
     sprite_test::make_frames(2);
     const std::string sprite = victim("walk.spr");

@@ -68,7 +68,7 @@ class SpriteFileTest : public ::testing::Test {
     void SetUp() override {
         sprite_test::reset_program_state();
         begin_script("");
-        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas = std::make_unique<hw::Layer>();
         gfx::background_canvas = std::make_unique<hw::Canvas>();
         for (size_t i = 0; i < gfx::background_canvas->size(); ++i) {
             (*gfx::background_canvas)[i] = static_cast<uint8_t>(i % 13);

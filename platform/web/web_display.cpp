@@ -54,7 +54,7 @@ bool refresh_display(uint64_t now_us) {
     shown_generation = hw::screen_generation;
     const bool changed =
         redraw_wanted || shown_mode != hw::video_mode ||
-        (written && (shown_screen != hw::screen || shown_roles != hw::screen_roles)) ||
+        (written && (shown_screen != hw::screen || shown_roles != hw::screen.roles)) ||
         shown_dac != hw::dac || shown_interface_colours != hw::interface_colours;
     if (!changed) return false;
     if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
@@ -62,7 +62,7 @@ bool refresh_display(uint64_t now_us) {
         return true;
     }
     shown_screen = hw::screen;
-    shown_roles = hw::screen_roles;
+    shown_roles = hw::screen.roles;
     shown_dac = hw::dac;
     shown_interface_colours = hw::interface_colours;
     shown_mode = hw::video_mode;

@@ -21,7 +21,7 @@ class SdlDisplay : public ::testing::Test {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         hw::reset_video();
-        hw::screen_roles.fill(hw::Role::kNone);
+        hw::screen.roles.fill(hw::Role::kNone);
         std::string error;
         ASSERT_TRUE(sdl::open_display(error)) << error;
         hw::set_video_mode(hw::kGraphicsMode);
@@ -87,7 +87,7 @@ TEST_F(SdlDisplay, SuccessiveRedrawsEndAsAFullRedrawWould) {
         hw::screen[static_cast<size_t>(y * 320 + 199)] = 0;
         hw::screen[static_cast<size_t>(y * 320 + 200)] = 1;
         hw::screen[static_cast<size_t>(y * 320 + 201)] = 0;
-        hw::screen_roles[static_cast<size_t>(y * 320 + 200)] = hw::Role::kCrosshair;
+        hw::screen.roles[static_cast<size_t>(y * 320 + 200)] = hw::Role::kCrosshair;
     }
     ++hw::screen_generation;
     refresh();

@@ -132,7 +132,7 @@ class WindowDrop : public ::testing::Test {
         hw::set_video_mode(hw::kGraphicsMode);
         hw::start_clock(8);
         hw::ticks_per_frame = 12;
-        gfx::work_canvas = std::make_unique<hw::Canvas>();
+        gfx::work_canvas = std::make_unique<hw::Layer>();
         gfx::work_canvas->fill(0);
         gfx::background_canvas = std::make_unique<hw::Canvas>();
         gfx::background_canvas->fill(0);

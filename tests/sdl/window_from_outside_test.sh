@@ -74,8 +74,7 @@ for signal in HUP QUIT TERM; do
   kill "-$signal" "$pid"
   check_end "SIG$signal at a prompt"
 done
-# An editor left alone stops looking at the window system while the X connection is quiet: a
-# signal, and keys, still reach it after a quiet spell.
+# An editor left alone for a while: a signal, and keys, still reach it.
 start
 xdotool key Return
 sleep 3
