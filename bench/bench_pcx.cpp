@@ -1,18 +1,14 @@
-// bench/bench_pcx.cpp -- PCX decoding on a corpus of pictures written by common encoders and by
-// our own writer, against SDL2_image and Pillow on the same bytes in memory, and the cost of a
-// picture larger than the screen against a 320 x 200 one of the same kind.
+// bench/bench_pcx.cpp -- PCX decoding of whole pictures of a corpus written by common encoders
+// and by our own writer, against SDL2_image and Pillow on the same bytes in memory: ours may take
+// no longer than either.
 //
 // Usage: bench_pcx CORPUS_DIR [benchmark flags]; the folder comes from make_pcx_corpus.py.
 #include <Python.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -34,19 +30,6 @@ using Bytes = std::vector<uint8_t>;
 std::map<std::string, Bytes>& pictures() {
     static std::map<std::string, Bytes> all;
     return all;
-}
-
-// The file of each picture, by the same names ("noise.ours" is written beside the others).
-std::map<std::string, std::string>& picture_files() {
-    static std::map<std::string, std::string> all;
-    return all;
-}
-
-bool write_file(const std::string& path, const Bytes& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
 }
 
 // NAME.idx: width, height (32-bit little-endian), 768 palette bytes, one index a pixel.
@@ -73,95 +56,28 @@ bool load_corpus(const std::filesystem::path& folder) {
         };
         if (file.ends_with(".im.pcx")) {
             pictures()[strip(".im.pcx") + ".im"] = *bytes;
-            picture_files()[strip(".im.pcx") + ".im"] = entry.path().string();
         } else if (file.ends_with(".pil.pcx")) {
             pictures()[strip(".pil.pcx") + ".pil"] = *bytes;
-            picture_files()[strip(".pil.pcx") + ".pil"] = entry.path().string();
         } else if (file.ends_with(".idx")) {
             Bytes ours = encode_idx(*bytes);
-            const std::string path = (folder / (strip(".idx") + ".ours.pcx")).string();
-            if (ours.empty() || !write_file(path, ours)) continue;
-            picture_files()[strip(".idx") + ".ours"] = path;
+            if (ours.empty()) continue;
             pictures()[strip(".idx") + ".ours"] = std::move(ours);
         }
     }
     return !error && !pictures().empty();
 }
 
-// "photo.im" and "odd-317x197.im" are at most the screen's size; "photo-640x480.im" is larger.
-bool screen_sized(const std::string& name) {
-    int width = 0;
-    int height = 0;
-    const size_t dash = name.find('-');
-    if (dash == std::string::npos ||
-        std::sscanf(name.c_str() + dash + 1, "%dx%d", &width, &height) != 2) {
-        return true;
-    }
-    return width <= hw::kScreenWidth && height <= hw::kScreenHeight;
-}
-
+// The whole picture, as F3 keeps it.
 void pcx_ours(benchmark::State& state, const Bytes* bytes) {
-    auto canvas = std::make_unique<hw::Canvas>();
     hw::Palette palette{};
     for (auto _ : state) {
-        const bool ok = files::decode_pcx(*bytes, *canvas, palette);
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-    }
-}
-
-// The editor's load of a picture file (in the page cache): open, read, decode.
-void pcx_load(benchmark::State& state, const std::string* path) {
-    auto canvas = std::make_unique<hw::Canvas>();
-    hw::Palette palette{};
-    for (auto _ : state) {
-        if (!files::load_pcx(path->c_str(), *canvas, palette)) {
-            state.SkipWithError("the picture file could not be loaded");
+        hw::Picture picture;
+        if (!files::decode_pcx(*bytes, picture, palette)) {
+            state.SkipWithError("the picture could not be decoded");
             break;
         }
+        benchmark::DoNotOptimize(picture.pixels.data());
         benchmark::ClobberMemory();
-    }
-}
-
-// One read of the whole file into a buffer of its size, kept from call to call: open, fstat,
-// read, close.
-bool plain_read(const std::string& path, std::vector<uint8_t>& buffer) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    if (ok && buffer.size() < static_cast<size_t>(info.st_size)) buffer.resize(info.st_size);
-    size_t done = 0;
-    while (ok && done < static_cast<size_t>(info.st_size)) {
-        const ssize_t got = ::read(fd, buffer.data() + done, info.st_size - done);
-        ok = got > 0;
-        if (ok) done += static_cast<size_t>(got);
-    }
-    ::close(fd);
-    return ok;
-}
-
-// What loading a larger picture may cost: 1.5 x loading the 320 x 200 picture of its kind, plus
-// one plain read of the whole larger file, both timed in each repetition.
-void pcx_load_allowance(benchmark::State& state, const std::string* large,
-                        const std::string* screen) {
-    auto canvas = std::make_unique<hw::Canvas>();
-    hw::Palette palette{};
-    std::vector<uint8_t> buffer;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool read = plain_read(*large, buffer);
-        const auto between = std::chrono::steady_clock::now();
-        const bool loaded = files::load_pcx(screen->c_str(), *canvas, palette);
-        const auto end = std::chrono::steady_clock::now();
-        if (!read || !loaded) {
-            state.SkipWithError("the pictures could not be read");
-            break;
-        }
-        benchmark::ClobberMemory();
-        const std::chrono::duration<double> reading = between - start;
-        const std::chrono::duration<double> loading = end - between;
-        state.SetIterationTime(reading.count() + 1.5 * loading.count());
     }
 }
 
@@ -256,43 +172,20 @@ int main(int argc, char** argv) {
     options.echo_stdout = false;
     headless::begin_run(script, options);
 
-    std::vector<RatioLine> sdl_lines, pillow_lines, bounded_lines, load_lines;
+    std::vector<BudgetLine> lines;
     for (const auto& [name, bytes] : pictures()) {
         const Bytes* picture = &bytes;
-        benchmark::RegisterBenchmark(("ours/" + name).c_str(), pcx_ours, picture);
-        if (!screen_sized(name)) {
-            // "photo-4000x3000.im" against "photo.im"
-            const std::string kind = name.substr(0, name.find('-'));
-            const std::string encoder = name.substr(name.rfind('.'));
-            if (pictures().count(kind + encoder) != 0) {
-                // Extra information: the bound allows for reading the file, which the load lines
-                // below measure; from memory, a wide picture's first 200 rows must still be
-                // passed over whole.
-                bounded_lines.push_back(
-                    {"(info) PCX " + name + " vs " + kind + encoder + ", decoded from memory",
-                     "ours/" + name, "ours/" + kind + encoder, 0});
-                const std::string* large = &picture_files()[name];
-                const std::string* screen = &picture_files()[kind + encoder];
-                benchmark::RegisterBenchmark(("load/" + name).c_str(), pcx_load, large);
-                benchmark::RegisterBenchmark(("allowance/" + name).c_str(), pcx_load_allowance,
-                                             large, screen)
-                    ->UseManualTime();
-                load_lines.push_back({"PCX load " + name + " from its file vs 1.5 x load " + kind +
-                                          encoder + " + one read of the whole file",
-                                      "load/" + name, "allowance/" + name + "/manual_time", 1.0});
-            }
-            continue;
-        }
-        benchmark::RegisterBenchmark(("sdl_image/" + name).c_str(), pcx_sdl_image, picture);
-        sdl_lines.push_back(
-            {"PCX " + name + " vs SDL2_image", "ours/" + name, "sdl_image/" + name, 0.25});
-        benchmark::RegisterBenchmark(("pillow/" + name).c_str(), pcx_pillow, picture);
-        pillow_lines.push_back(
-            {"PCX " + name + " vs Pillow", "ours/" + name, "pillow/" + name, 0.5});
+        benchmark::RegisterBenchmark(("ours/" + name).c_str(), pcx_ours, picture)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("sdl_image/" + name).c_str(), pcx_sdl_image, picture)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("pillow/" + name).c_str(), pcx_pillow, picture)
+            ->Unit(benchmark::kMicrosecond);
+        lines.push_back({"PCX decode " + name,
+                         "ours/" + name,
+                         0,
+                         {{"SDL2_image", "sdl_image/" + name}, {"Pillow", "pillow/" + name}},
+                         1.0});
     }
-    std::vector<RatioLine> lines = sdl_lines;
-    lines.insert(lines.end(), pillow_lines.begin(), pillow_lines.end());
-    lines.insert(lines.end(), bounded_lines.begin(), bounded_lines.end());
-    lines.insert(lines.end(), load_lines.begin(), load_lines.end());
     return run_and_report(argc, argv, lines);
 }

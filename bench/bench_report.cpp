@@ -1,11 +1,12 @@
 // bench/bench_report.cpp -- a console reporter that also keeps each benchmark's time, so that
-// the ratios can be printed after the run.
+// the figures can be set against their budgets and peers after the run.
 #include "bench/bench_report.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -71,40 +72,53 @@ class KeepingReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int run_and_report(int argc, char** argv, const std::vector<RatioLine>& lines) {
+int run_and_report(int argc, char** argv, const std::vector<BudgetLine>& lines) {
     benchmark::Initialize(&argc, argv);
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     int status = 0;
     std::printf(
-        "\n| what | ours, us: median (min - max) | reference, us: median (min - max) | ratio | "
-        "goal | met |\n|---|---|---|---|---|---|\n");
-    for (const RatioLine& line : lines) {
+        "\n| what | ours, us: median (min - max) | budget, us | peers, us: median (ours / "
+        "peer) | met |\n|---|---|---|---|---|\n");
+    for (const BudgetLine& line : lines) {
         Spread ours;
-        Spread ref;
-        if (!reporter.figure(line.ours, ours) || !reporter.figure(line.reference, ref) ||
-            ref.median <= 0) {
-            if (line.goal > 0) {
-                std::printf("| %s | - | - | - | %.2f | not run |\n", line.what.c_str(), line.goal);
-                status = 1;
+        const bool has_goal = line.budget_us > 0 || line.peer_ratio > 0;
+        if (!reporter.figure(line.ours, ours)) {
+            std::printf("| %s | - | - | - | %s |\n", line.what.c_str(), has_goal ? "not run" : "-");
+            if (has_goal) status = 1;
+            continue;
+        }
+        bool met = line.budget_us <= 0 || ours.median <= line.budget_us * 1000;
+        std::string peers;
+        for (const Peer& peer : line.peers) {
+            Spread theirs;
+            char text[160];
+            if (!reporter.figure(peer.name, theirs) || theirs.median <= 0) {
+                std::snprintf(text, sizeof text, "%s not run", peer.label.c_str());
+                if (line.peer_ratio > 0) met = false;
             } else {
-                std::printf("| %s | - | - | - | - | not run |\n", line.what.c_str());
+                const double ratio = ours.median / theirs.median;
+                std::snprintf(text, sizeof text, "%s %.1f (%.2f)", peer.label.c_str(),
+                              theirs.median / 1000.0, ratio);
+                if (line.peer_ratio > 0 && ratio > line.peer_ratio) met = false;
             }
-            continue;
+            if (!peers.empty()) peers += ", ";
+            peers += text;
         }
-        const double ratio = ours.median / ref.median;
-        const std::string ours_text = format_spread(ours);
-        const std::string ref_text = format_spread(ref);
-        if (line.goal <= 0) {
-            std::printf("| %s | %s | %s | %.2f | - | - |\n", line.what.c_str(), ours_text.c_str(),
-                        ref_text.c_str(), ratio);
-            continue;
+        char budget[64] = "-";
+        if (line.budget_us > 0) std::snprintf(budget, sizeof budget, "%.0f", line.budget_us);
+        if (line.peer_ratio > 0) {
+            const size_t used = line.budget_us > 0 ? std::strlen(budget) : 0;
+            std::snprintf(budget + used, sizeof budget - used, "%s<= %.1f x each peer",
+                          used > 0 ? ", " : "", line.peer_ratio);
         }
-        const bool met = ratio <= line.goal;
         if (!met) status = 1;
-        std::printf("| %s | %s | %s | %.2f | <= %.2f | %s |\n", line.what.c_str(),
-                    ours_text.c_str(), ref_text.c_str(), ratio, line.goal, met ? "yes" : "NO");
+        std::printf("| %s | %s | %s | %s | %s |\n", line.what.c_str(), format_spread(ours).c_str(),
+                    budget, peers.empty() ? "-" : peers.c_str(),
+                    !has_goal ? "-"
+                    : met     ? "yes"
+                              : "NO");
     }
     std::fflush(stdout);
     return status;

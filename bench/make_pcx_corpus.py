@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""bench/make_pcx_corpus.py -- makes the PCX pictures that the decode benchmark reads.
+"""bench/make_pcx_corpus.py -- makes the pictures that the F3 and PCX benchmarks read.
 
 Usage: make_pcx_corpus.py DIR
 
 Each kind of picture is drawn here (the same every run) as an indexed picture, then written as
-PCX by ImageMagick's convert (NAME.im.pcx) and by Pillow (NAME.pil.pcx). NAME.idx holds the same
-picture for the project's own writer, which the benchmark runs: width and height as 32-bit
-little-endian numbers, the 256 x 3 palette bytes, then one index a pixel.
+PCX by ImageMagick's convert (NAME.im.pcx) and by Pillow (NAME.pil.pcx), and as PNG by Pillow
+(NAME.png). NAME.idx holds the same picture for the project's own writer, which the benchmark
+runs: width and height as 32-bit little-endian numbers, the 256 x 3 palette bytes, then one index
+a pixel.
 """
 import os
 import random
@@ -100,6 +101,7 @@ KINDS = {
     "photo-4000x3000": (photo, 4000, 3000),
     "noise-4000x3000": (noise, 4000, 3000),
     "flat-4000x3000": (flat, 4000, 3000),
+    "pixelart-4000x3000": (pixel_art, 4000, 3000),
 }
 
 
@@ -126,7 +128,6 @@ def main():
         picture.save(base + ".pil.pcx")
         subprocess.run([convert, base + ".png", "-type", "Palette", base + ".im.pcx"], check=True)
         write_idx(picture, base + ".idx")
-        os.remove(base + ".png")
 
 
 if __name__ == "__main__":

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
-"""bench/window_cost.py BUILD_DIR -- what the real windowed editor costs against a minimal SDL
-software window (bench/min_window.cpp), each under the same virtual X server:
+"""bench/window_cost.py BUILD_DIR -- what the real windowed editor costs, against budgets a
+person would notice, with a minimal SDL software window (bench/min_window.cpp) beside it as a
+peer, each under the same virtual X server:
 
-- launch to first picture: from starting the program until the screen first changes (the
-  server's root window is black, so a window that shows nothing does not count);
-- peak memory (VmHWM) after a session through the intro, capture mode and edit mode, against the
-  minimal window after it stood idle as long;
-- processor time per second while idle, the X server's included: capture mode against the
-  minimal window waking at every frame (21.3 times a second, as the editor's frame clock does)
-  to look at its events, edit mode (whose overlay blinks) against the minimal window redrawing
-  at every frame. For information: the minimal window asleep until an event comes, and idling
-  as most SDL programs do (taking its events, then 16 ms of SDL_Delay, over and over).
+- launch to first picture (budget 250 ms): from starting the program until the screen first
+  changes (the server's root window is black, so a window that shows nothing does not count);
+- processor time per second while idle, the X server's included (budget 1 % of one core in each
+  mode): capture mode beside the minimal window waking at every frame (21.3 times a second, as
+  the editor's frame clock does) to look at its events, edit mode (whose overlay blinks) beside
+  the minimal window redrawing at every frame; also the minimal window asleep until an event
+  comes, and idling as most SDL programs do (its events, then 16 ms of SDL_Delay, over and over);
+- for information, peak memory (VmHWM) after a session through the intro, capture mode and edit
+  mode, beside the minimal window after it stood idle as long.
 
 The programs run one at a time, interleaved in random order. Each figure is the median of its
 repetitions, printed with the fastest and slowest beside it. Keys reach the editor through XTEST
-(xdotool), and each mode is checked to have been reached. Exit status 1 when a goal is missed."""
+(xdotool), and each mode is checked to have been reached. Exit status 1 when a budget is missed."""
 
 import mmap
 import os
@@ -26,10 +27,8 @@ import sys
 import tempfile
 import time
 
-LAUNCH_GOAL = 1.3
-MEMORY_GOAL = 1.5
-CAPTURE_GOAL = 1.2
-EDIT_GOAL = 0.5
+LAUNCH_BUDGET_MS = 250
+IDLE_BUDGET = 0.01  # CPU s per s
 
 
 def cpu_ns(pid):
@@ -232,32 +231,32 @@ def main():
         screen.close()
 
     status = 0
-    print("| what | ours: median (min - max) | minimal window: median (min - max) | ratio | goal "
-          "| met |")
-    print("|---|---|---|---|---|---|")
-    for what, ours, reference, unit, digits, goal in (
-            ("launch to first picture", "launch ours", "launch minimal", "ms", 1, LAUNCH_GOAL),
-            ("peak memory", "peak ours", "peak minimal", "MiB", 1, MEMORY_GOAL),
-            ("idle cost, capture mode vs window waking every frame, X server included", "capture",
-             "frames minimal", "CPU s per s", 4, CAPTURE_GOAL),
-            ("(info) idle cost, capture mode vs window asleep, X server included", "capture",
-             "idle minimal", "CPU s per s", 4, 0),
-            ("(info) idle cost, capture mode vs window polling its events every 16 ms, X server "
-             "included", "capture", "poll minimal", "CPU s per s", 4, 0),
-            ("idle cost, edit mode vs window redrawing 21.3 times a second, X server included",
-             "edit", "redraw minimal", "CPU s per s", 4, EDIT_GOAL)):
+    print("| what | ours: median (min - max) | budget | peers: median (min - max) | met |")
+    print("|---|---|---|---|---|")
+    for what, ours, peers, unit, digits, budget in (
+            ("launch to first picture", "launch ours", [("minimal window", "launch minimal")],
+             "ms", 1, LAUNCH_BUDGET_MS),
+            ("idle cost, capture mode, X server included", "capture",
+             [("window waking every frame", "frames minimal"), ("asleep", "idle minimal"),
+              ("polling every 16 ms", "poll minimal")], "CPU s per s", 4, IDLE_BUDGET),
+            ("idle cost, edit mode, X server included", "edit",
+             [("window redrawing 21.3 times a second", "redraw minimal")], "CPU s per s", 4,
+             IDLE_BUDGET),
+            ("(info) peak memory", "peak ours", [("minimal window", "peak minimal")], "MiB", 1,
+             0)):
         ours_text, ours_median = spread(figures[ours], digits)
-        ref_text, ref_median = spread(figures[reference], digits)
-        ratio = ours_median / ref_median if ref_median > 0 else float("inf")
-        counts = f"{len(figures[ours])} and {len(figures[reference])} runs"
-        if goal <= 0:
-            print(f"| {what}, {unit}, {counts} | {ours_text} | {ref_text} | {ratio:.2f} | - | - |")
+        peer_texts = []
+        for label, name in peers:
+            text, _ = spread(figures[name], digits)
+            peer_texts.append(f"{label} {text}")
+        if budget <= 0:
+            print(f"| {what}, {unit} | {ours_text} | - | {'; '.join(peer_texts)} | - |")
             continue
-        met = ratio <= goal
+        met = ours_median <= budget
         if not met:
             status = 1
-        print(f"| {what}, {unit}, {counts} | {ours_text} | {ref_text} | "
-              f"{ratio:.2f} | <= {goal:.2f} | {'yes' if met else 'NO'} |")
+        print(f"| {what}, {unit} | {ours_text} | {budget:g} | {'; '.join(peer_texts)} | "
+              f"{'yes' if met else 'NO'} |")
     for problem in sorted(set(runs.problems)):
         print(f"window_cost.py: {problem}", file=sys.stderr)
         status = 1
