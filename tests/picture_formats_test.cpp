@@ -9,6 +9,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -26,6 +27,7 @@
 #include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
+#include "tests/sprite_tool_test_support.h"
 
 namespace {
 
@@ -414,3 +416,32 @@ TEST_F(PictureFormatsTest, TwentyFourBitPcxShowsItsColoursAndSaysWhenTheyWereRed
 }
 
 }  // namespace
+
+// An animated WebP opens its first image, as an animated GIF does: two frames of a red and a
+// blue pixel pair at the same place (drawn by the sprite tool), the red one on the screen.
+TEST_F(PictureFormatsTest, AnAnimatedWebpOpensItsFirstImage) {
+    const Bytes sprite = tool_test::sprite_file(
+        {{{0, 0, 2, 1, 0, 0, 1, 0}, {1, 1}}, {{0, 0, 2, 1, 0, 0, 1, 0}, {2, 2}}});
+    picture_test::write_bytes("two.spr", sprite);
+    Bytes palette(768, 0);
+    palette[3] = 63;  // entry 1 red, entry 2 blue (6-bit levels)
+    palette[8] = 63;
+    picture_test::write_bytes("c.pal", palette);
+    ASSERT_EQ(std::system("'" FERNLEAF_SPRITE_TOOL
+                          "' anim two.spr --palette c.pal --out two.webp >/dev/null 2>&1"),
+              0);
+    f3("two.webp");
+    EXPECT_FALSE(said("Can't open PICTURE: <two.webp>"));
+    int red = 0;
+    int blue = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            const std::array<uint8_t, 3> c = dac_colour(x, y);
+            red += c == std::array<uint8_t, 3>{63, 0, 0};
+            blue += c == std::array<uint8_t, 3>{0, 0, 63};
+        }
+    }
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(blue, 0);
+    EXPECT_EQ(hw::screen, *gfx::background_canvas);
+}

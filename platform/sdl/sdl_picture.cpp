@@ -6,12 +6,15 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <png.h>
+#include <webp/decode.h>
+#include <webp/demux.h>
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "hw/platform.h"
@@ -149,6 +152,87 @@ LoadTyped image_loader() {
     return loader;
 }
 
+// libwebp's demuxer and decoder, loaded at the first animated WebP (SDL2_image opens only
+// still ones).
+struct WebpLibrary {
+    decltype(&WebPDemuxInternal) demux = nullptr;
+    decltype(&WebPDemuxGetI) get_info = nullptr;
+    decltype(&WebPDemuxGetFrame) get_frame = nullptr;
+    decltype(&WebPDemuxReleaseIterator) release_iterator = nullptr;
+    decltype(&WebPDemuxDelete) demux_delete = nullptr;
+    decltype(&WebPDecodeRGBAInto) decode_rgba_into = nullptr;
+};
+
+const WebpLibrary* webp_library() {
+    static const WebpLibrary* const library = []() -> const WebpLibrary* {
+        void* demux = dlopen("libwebpdemux.so.2", RTLD_NOW | RTLD_LOCAL);
+        void* decode = dlopen("libwebp.so.7", RTLD_NOW | RTLD_LOCAL);
+        if (demux == nullptr || decode == nullptr) return nullptr;
+        static WebpLibrary webp;
+        const auto find = [](void* handle, auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            return function != nullptr;
+        };
+        const bool found = find(demux, webp.demux, "WebPDemuxInternal") &&
+                           find(demux, webp.get_info, "WebPDemuxGetI") &&
+                           find(demux, webp.get_frame, "WebPDemuxGetFrame") &&
+                           find(demux, webp.release_iterator, "WebPDemuxReleaseIterator") &&
+                           find(demux, webp.demux_delete, "WebPDemuxDelete") &&
+                           find(decode, webp.decode_rgba_into, "WebPDecodeRGBAInto");
+        return found ? &webp : nullptr;
+    }();
+    return library;
+}
+
+// An animated WebP's first image, as an animated GIF's: its frame decoded straight into its
+// place on a clear canvas of the animation's size. Nothing for a still WebP.
+std::optional<bool> read_animated_webp(std::span<const uint8_t> bytes,
+                                       hw::DecodedPicture& picture) {
+    constexpr uint8_t kAnimationFlag = 0x02;
+    if (bytes.size() < 30 || std::memcmp(bytes.data() + 12, "VP8X", 4) != 0 ||
+        (bytes[20] & kAnimationFlag) == 0) {
+        return std::nullopt;
+    }
+    const WebpLibrary* webp = webp_library();
+    if (webp == nullptr) return false;
+    const WebPData data{bytes.data(), bytes.size()};
+    struct DemuxFree {
+        const WebpLibrary* webp;
+        void operator()(WebPDemuxer* d) const { webp->demux_delete(d); }
+    };
+    const std::unique_ptr<WebPDemuxer, DemuxFree> demux(
+        webp->demux(&data, 0, nullptr, WEBP_DEMUX_ABI_VERSION), DemuxFree{webp});
+    if (!demux) return false;
+    const uint32_t width = webp->get_info(demux.get(), WEBP_FF_CANVAS_WIDTH);
+    const uint32_t height = webp->get_info(demux.get(), WEBP_FF_CANVAS_HEIGHT);
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) return false;
+    WebPIterator frame{};
+    if (!webp->get_frame(demux.get(), 1, &frame)) return false;
+    bool ok = frame.x_offset >= 0 && frame.y_offset >= 0 && frame.width > 0 && frame.height > 0 &&
+              static_cast<uint32_t>(frame.x_offset + frame.width) <= width &&
+              static_cast<uint32_t>(frame.y_offset + frame.height) <= height;
+    if (ok) {
+        const std::size_t stride = std::size_t{width} * 4;
+        picture.pixels.assign(stride * height, 0);
+        uint8_t* at = picture.pixels.data() + static_cast<std::size_t>(frame.y_offset) * stride +
+                      static_cast<std::size_t>(frame.x_offset) * 4;
+        const std::size_t room =
+            picture.pixels.size() - static_cast<std::size_t>(at - picture.pixels.data());
+        ok = webp->decode_rgba_into(frame.fragment.bytes, frame.fragment.size, at, room,
+                                    static_cast<int>(stride)) != nullptr;
+    }
+    webp->release_iterator(&frame);
+    if (!ok) {
+        picture.pixels = {};
+        return false;
+    }
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    picture.indexed = false;
+    return true;
+}
+
 }  // namespace
 
 namespace hw {
@@ -158,6 +242,9 @@ bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
     if (bytes.empty() || bytes.size() > INT32_MAX || kind == nullptr) return false;
     if (std::strcmp(kind, "PNG") == 0) {
         if (const std::optional<bool> read = read_png_rgba(bytes, picture)) return *read;
+    }
+    if (std::strcmp(kind, "WEBP") == 0) {
+        if (const std::optional<bool> read = read_animated_webp(bytes, picture)) return *read;
     }
     const LoadTyped load = image_loader();
     if (load == nullptr) return false;
