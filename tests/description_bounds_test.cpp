@@ -1,7 +1,8 @@
 // tests/description_bounds_test.cpp -- `import` reads a sheet's description within bounds set by
 // what it reads, not by the file: members it does not read take no memory, a description over
 // 64 MiB is refused before it is parsed, and one that would keep too many values is refused.
-// The peak memory is the tool's own, from the system.
+// The peak memory is the tool's own, from the system (not measured under AddressSanitizer, whose
+// own memory would be in it; the plain build measures it).
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "tests/sanitizer.h"
 #include "tests/sprite_tool_test_support.h"
 
 namespace {
@@ -83,7 +85,9 @@ TEST_F(DescriptionBoundsTest, MembersImportDoesNotReadTakeNoMemory) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(tool_test::read_bytes(dir.file("back.spr")),
               tool_test::read_bytes(dir.file("v.spr")));
-    EXPECT_LT(run.peak_bytes, 4 * size + (int64_t{64} << 20));
+    if (test_build::kMemoryIsTheProgramsOwn) {
+        EXPECT_LT(run.peak_bytes, 4 * size + (int64_t{64} << 20));
+    }
 }
 
 TEST_F(DescriptionBoundsTest, TooLargeDescriptionsAreRefusedInOneLine) {
@@ -92,7 +96,9 @@ TEST_F(DescriptionBoundsTest, TooLargeDescriptionsAreRefusedInOneLine) {
     ToolRun run = run_measured(dir, {"import", "s.png", "--json", "huge.json", "--out", "a.spr"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "fernleaf-sprite: huge.json is too large\n");
-    EXPECT_LT(run.peak_bytes, int64_t{64 + 64} << 20);
+    if (test_build::kMemoryIsTheProgramsOwn) {
+        EXPECT_LT(run.peak_bytes, int64_t{64 + 64} << 20);
+    }
     // Members of a frame are all kept, but not without end.
     write_with("many.json", empty_arrays(600'000), description.find("\"frames\""));
     run = run_measured(dir, {"import", "s.png", "--json", "many.json", "--out", "a.spr"});

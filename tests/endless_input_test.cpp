@@ -9,17 +9,7 @@
 #include <string>
 
 #include "tests/headless_test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define FERNLEAF_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FERNLEAF_ASAN 1
-#endif
-#endif
-#ifndef FERNLEAF_ASAN
-#define FERNLEAF_ASAN 0
-#endif
+#include "tests/sanitizer.h"
 
 namespace {
 
