@@ -83,6 +83,16 @@ void expect_sheet_frames(int first) {
     }
 }
 
+// The sheet as a PCX picture, colour 7 and the others in palette8(1).
+void write_sheet(const std::string& path) {
+    const hw::Picture p = sheet();
+    picture_test::write_bytes(
+        path, picture_test::standard_pcx(
+                  p.width, p.height,
+                  [&](int x, int y) { return p.pixels[static_cast<size_t>(y * p.width + x)]; },
+                  picture_test::palette8(1)));
+}
+
 std::string repeat(const std::string& line, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += line;
@@ -91,13 +101,7 @@ std::string repeat(const std::string& line, int times) {
 
 TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchoredFrames) {
     headless_test::TempDir dir;
-    const hw::Picture p = sheet();
-    picture_test::write_bytes(
-        dir.file("walk.pcx"),
-        picture_test::standard_pcx(
-            p.width, p.height,
-            [&](int x, int y) { return p.pixels[static_cast<size_t>(y * p.width + x)]; },
-            picture_test::palette8(1)));
+    write_sheet(dir.file("walk.pcx"));
     // The cursor to the sheet's corner at speed 1, a box of one cell in one-pixel steps, then K
     // on the background, G and Y, and a save.
     const std::string script =
@@ -150,13 +154,7 @@ TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchor
 
 TEST(GridCapture, SliceRefusesWhatCannotBeCutAndWritesNothing) {
     headless_test::TempDir dir;
-    const hw::Picture p = sheet();
-    picture_test::write_bytes(
-        dir.file("walk.pcx"),
-        picture_test::standard_pcx(
-            p.width, p.height,
-            [&](int x, int y) { return p.pixels[static_cast<size_t>(y * p.width + x)]; },
-            picture_test::palette8(1)));
+    write_sheet(dir.file("walk.pcx"));
     struct Case {
         const char* args;
         int status;
