@@ -57,6 +57,8 @@ case "$what" in
     bash tools/check_format.sh
     bash tools/check_layers.sh
     (cd build && ctest --output-on-failure -j "$jobs") | tee -a "$log"
+    # Other users' links, kills at every write of a save, interrupted export pairs, picture bombs.
+    bash tools/attack_check.sh build | tee -a "$log"
     if [ -f tools/test_extra.sh ]; then bash tools/test_extra.sh | tee -a "$log"; fi
     bash tools/test_web.sh | tee -a "$log"
     # One closing line for every suite (the plain build, the sanitizer build, the browser tests).
