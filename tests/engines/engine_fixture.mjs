@@ -1,11 +1,13 @@
 // tests/engines/engine_fixture.mjs -- what the engine checks share: a walk cycle written byte by
 // byte (offsets either side of the anchor, odd sizes, see-through pixels, a frame without an
 // image, a repeated frame), its exports through the built tool, and the picture edit mode shows
-// of each frame at a point, computed from the sprite file itself.
+// of each frame at a point, computed from the sprite file itself. FERNLEAF_ENGINE_SPRITE=FILE.spr
+// with FERNLEAF_ENGINE_PALETTE=PICTURE|PALETTE puts another sprite through the same checks (its
+// colours then as the exported sheet holds them).
 import {execFile} from 'node:child_process';
 import {mkdir, mkdtemp, readFile, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
+import {dirname, extname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {promisify} from 'node:util';
 
@@ -15,16 +17,11 @@ const run = promisify(execFile);
 export const top = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const toolExe = process.env.FERNLEAF_SPRITE_TOOL || join(top, 'build', 'fernleaf-sprite');
 
-// Where the engines place the sprite, and the picture they draw into.
-export const kPoint = {x: 40, y: 30};
-export const kWidth = 96;
-export const kHeight = 64;
-
 // rx, ry, width, height, hx1, hy1, hx2, hy2 and the pixels (0: see-through).
 function counting(count, first) {
   return Array.from({length: count}, (_, i) => (first + i * 37) % 255 + 1);
 }
-const kFrames = [
+const kWalk = [
   {record: [-3, -7, 5, 7, 0, 0, 4, 6], pixels: [0, 0, ...counting(31, 3), 0, 0]},  // up left
   {record: [2, 1, 3, 4, 1, 1, 2, 3], pixels: counting(12, 90)},                    // down right
   {record: [0, 0, 0, 0, 0, 0, 0, 0], pixels: []},                                  // no image
@@ -32,7 +29,41 @@ const kFrames = [
   {record: [9, -2, 5, 7, 0, 0, 4, 6], pixels: [0, 0, ...counting(31, 3), 0, 0]},  // frame 1 again
   {record: [-1, -1, 3, 3, 0, 0, 2, 2], pixels: [0, 0, 0, 0, 0, 0, 0, 0, 0]},      // all see-through
 ];
+
+// The frames of a sprite file: records and pixel blocks of width x height taken as 16 bits.
+function readSpriteFile(bytes) {
+  const frames = [];
+  let at = 20;
+  for (let i = 0; i < bytes.readInt16LE(18); ++i) {
+    const record = Array.from({length: 8}, (_, k) => bytes.readInt16LE(at + 2 * k));
+    const size = (record[2] * record[3]) & 0xffff;
+    const pixels = record[2] > 0 && record[3] > 0 ? [...bytes.subarray(at + 16, at + 16 + size)] : [];
+    frames.push({record, pixels});
+    at += 16 + size;
+  }
+  return frames;
+}
+
+const other = process.env.FERNLEAF_ENGINE_SPRITE;
+const kFrames = other ? readSpriteFile(await readFile(other)) : kWalk;
 export const kFrameCount = kFrames.length;
+
+// Where the engines place the sprite, and the picture they draw into: room for every frame
+// at the largest scale the checks export (3).
+function stage() {
+  if (!other) return {point: {x: 40, y: 30}, width: 96, height: 64};
+  let [x1, y1, x2, y2] = [0, 0, 1, 1];
+  for (const {record: [rx, ry, w, h], pixels} of kFrames) {
+    if (!pixels.length) continue;
+    [x1, y1] = [Math.min(x1, rx * 3), Math.min(y1, ry * 3)];
+    [x2, y2] = [Math.max(x2, (rx + w) * 3), Math.max(y2, (ry + h) * 3)];
+  }
+  return {point: {x: 4 - x1, y: 4 - y1}, width: x2 - x1 + 8, height: y2 - y1 + 8};
+}
+const kStage = stage();
+export const kPoint = kStage.point;
+export const kWidth = kStage.width;
+export const kHeight = kStage.height;
 
 function spriteFile(frames) {
   const bytes = [...Buffer.from('TALVORNsprite'), 0, 0, 1, 5, 0];
@@ -48,15 +79,23 @@ function spriteFile(frames) {
 // A 6-bit palette whose colours all differ, widened as the editor's display does.
 const kPalette6 = Buffer.from(Array.from({length: 768}, (_, i) => (i * 11 + (i >> 6)) % 64));
 const widen6 = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
+// The colours edit mode shows, 8 bits each.
+let palette8 = [...kPalette6].map(widen6);
 
 // Writes the sprite and palette into a fresh folder and exports it with each set of
 // arguments ({name: [args...]}); resolves to the folder.
 export async function exportFixture(exports) {
   const dir = await mkdtemp(join(tmpdir(), 'fernleaf-engines-'));
-  await writeFile(join(dir, 'walk.spr'), spriteFile(kFrames));
-  await writeFile(join(dir, 'walk.pal'), kPalette6);
+  await writeFile(join(dir, 'walk.spr'), other ? await readFile(other) : spriteFile(kFrames));
+  const palette = other ? `walk${extname(process.env.FERNLEAF_ENGINE_PALETTE ?? '')}` : 'walk.pal';
+  await writeFile(join(dir, palette),
+      other ? await readFile(process.env.FERNLEAF_ENGINE_PALETTE) : kPalette6);
   for (const args of Object.values(exports)) {
-    await run(toolExe, ['export', 'walk.spr', '--palette', 'walk.pal', ...args], {cwd: dir});
+    await run(toolExe, ['export', 'walk.spr', '--palette', palette, ...args], {cwd: dir});
+    if (other) {
+      const sheet = decode(await readFile(join(dir, files(args).sheet)));
+      palette8 = sheet.palette.flatMap((colour) => colour.slice(0, 3));
+    }
   }
   return dir;
 }
@@ -94,7 +133,7 @@ export function editModeView(index, scale = 1, ground = [0, 0, 0, 0]) {
       if (!p) continue;
       const cx = kPoint.x + rx * scale + x;
       const cy = kPoint.y + ry * scale + y;
-      const colour = [...kPalette6.subarray(p * 3, p * 3 + 3)].map(widen6);
+      const colour = palette8.slice(p * 3, p * 3 + 3);
       rgba.set([...colour, 255], (cy * kWidth + cx) * 4);
     }
   }
@@ -138,6 +177,7 @@ export async function keepRenders(engine, variant, pictures, scale, ground = [0,
   const dir = process.env.FERNLEAF_ENGINE_RENDERS;
   if (!dir) return;
   await mkdir(dir, {recursive: true});
+  await writeFile(join(dir, 'stage.json'), JSON.stringify(kStage));
   const save = (name, rgba) =>
     writeFile(join(dir, name), encode({width: kWidth, height: kHeight, data: rgba, channels: 4}));
   for (let i = 0; i < pictures.length; ++i) {
