@@ -91,6 +91,7 @@ export async function exportFixture(exports) {
   await writeFile(join(dir, palette),
       other ? await readFile(process.env.FERNLEAF_ENGINE_PALETTE) : kPalette6);
   for (const args of Object.values(exports)) {
+    await mkdir(dirname(join(dir, files(args).sheet)), {recursive: true});
     await run(toolExe, ['export', 'walk.spr', '--palette', palette, ...args], {cwd: dir});
     if (other) {
       const sheet = decode(await readFile(join(dir, files(args).sheet)));

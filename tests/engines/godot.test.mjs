@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
 import {mkdir, readFile, readdir, rm, writeFile} from 'node:fs/promises';
-import {join} from 'node:path';
+import {basename, join} from 'node:path';
 import {after, before, test} from 'node:test';
 import {promisify} from 'node:util';
 
@@ -13,7 +13,9 @@ import {differences, editModeView, exportFixture, files, hitbox, keepRenders, kF
   kHeight, kPoint, kWidth, pngRgba, variants} from './engine_fixture.mjs';
 
 const run = promisify(execFile);
-const godot = variants('godot', 'tres');
+// Also a sheet in a folder of the project, named there by --res-dir.
+const godot = {...variants('godot', 'tres'),
+  folder: ['--format', 'godot', '--out', 'sprites/folder-godot.png', '--res-dir', 'res://sprites']};
 let dir;
 
 const kProject = `config_version=4
@@ -38,19 +40,25 @@ const kScene = `[gd_scene load_steps=2 format=2]
 script = ExtResource( 1 )
 `;
 
-// Every SpriteFrames resource of the project, each frame rendered to renders/NAME-I.png, and
+// Every SpriteFrames resource of the project's top and its sprites/, each frame rendered to renders/NAME-I.png, and
 // its hit boxes as Godot reads them to renders/NAME.json.
 const kScript = `extends Node2D
 
 func _ready():
+	for folder in ["res://", "res://sprites/"]:
+		yield(play_all(folder), "completed")
+	get_tree().quit()
+
+func play_all(folder):
+	yield(get_tree(), "idle_frame")
 	var dir = Directory.new()
-	dir.open("res://")
+	dir.open(folder)
 	dir.list_dir_begin(true)
 	var name = dir.get_next()
 	while name != "":
 		if name.ends_with(".tres"):
 			var sprite = AnimatedSprite.new()
-			sprite.frames = load("res://" + name)
+			sprite.frames = load(folder + name)
 			var boxes = []
 			for box in sprite.frames.get_meta("hitboxes"):
 				boxes.append({"x": box.position.x, "y": box.position.y, "w": box.size.x, "h": box.size.y})
@@ -70,7 +78,6 @@ func _ready():
 			remove_child(sprite)
 			sprite.free()
 		name = dir.get_next()
-	get_tree().quit()
 `;
 
 function godot3(...args) {
@@ -88,10 +95,12 @@ before(async () => {
   // Godot 3.2.3 crashes while it quits afterwards (signal 11 in its shutdown), so what counts is
   // the import it leaves for every sheet.
   const editor = await godot3('--editor', '--quit').catch((error) => error);
-  const entries = await readdir(dir);
-  for (const sheet of entries.filter((name) => name.endsWith('.png'))) {
-    assert.ok(entries.includes(`${sheet}.import`),
-        `Godot imported ${sheet}: ${editor.stderr ?? ''}`.slice(0, 2000));
+  for (const folder of [dir, join(dir, 'sprites')]) {
+    const entries = await readdir(folder);
+    for (const sheet of entries.filter((name) => name.endsWith('.png'))) {
+      assert.ok(entries.includes(`${sheet}.import`),
+          `Godot imported ${sheet}: ${editor.stderr ?? ''}`.slice(0, 2000));
+    }
   }
   await godot3();
 });
@@ -102,7 +111,7 @@ after(async () => {
 for (const [name, args] of Object.entries(godot)) {
   test(`Godot 3 plays the ${name} SpriteFrames at the anchor as edit mode shows them`, async () => {
     const {data, scale} = files(args, 'tres');
-    const base = data.replace(/\.tres$/, '');
+    const base = basename(data, '.tres');
     const rendered = (await readdir(join(dir, 'renders'))).filter((f) => f.startsWith(base + '-'));
     assert.equal(rendered.length, kFrameCount, 'a picture of every frame');
     const pictures = [];
