@@ -22,7 +22,7 @@ constexpr int kEntriesPerPage = 10;
 
 struct HelpPage {
     const char* entries[kEntriesPerPage];  // each ending in two newlines; null ends early
-    const char* next_footer;               // on row 25 when ENTER turns to another page
+    const char* footer;                    // on row 25
 };
 
 // A key that comes later goes on the last page while it has room, else on a new page after it.
@@ -61,7 +61,7 @@ constexpr HelpPage kPages[] = {
          "* NEW                 : Alt + N\n\n",
          "* EXIT To DOS         : Alt+X \n\n",
      },
-     "Press Enter-key for Next-Page."},
+     "Press Enter-key to Continue."},
     {{
          "* Play / Stop Frames  : SPACE\n\n",
          "* Play Faster/Slower  : +(=) / -\n\n",
@@ -87,10 +87,11 @@ constexpr HelpPage kPages[] = {
          "* Move Anchor           : Right Drag\n\n",
          "* Next Page / OK        : Click\n\n",
      },
-     "Press Enter-key for Next-Page."},
+     "Press Enter-key to Continue."},
 };
 
 constexpr int kLastPage = static_cast<int>(std::size(kPages));
+constexpr int kOriginalPages = 3;
 
 }  // namespace
 
@@ -98,13 +99,14 @@ void draw_help_page(int page) {
     if (page < 1 || page > kLastPage) return;
     gfx::fill_canvas(hw::screen, 0);
     hw::move_text_cursor(1, 1);
-    hw::print_text("      ======= HELP %d/%d =======\n\n", page, kLastPage);
+    // The first three pages read as they always have, counting three; the later ones count all.
+    hw::print_text("      ======= HELP %d/%d =======\n\n", page,
+                   page <= kOriginalPages ? kOriginalPages : kLastPage);
     for (const char* entry : kPages[page - 1].entries) {
         if (entry != nullptr) hw::print_text("%s", entry);
     }
     hw::move_text_cursor(1, 25);
-    hw::print_text(
-        "%s", page == kLastPage ? "Press Enter-key to Continue." : kPages[page - 1].next_footer);
+    hw::print_text("%s", kPages[page - 1].footer);
 }
 
 void show_help() {

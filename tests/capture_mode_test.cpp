@@ -370,12 +370,12 @@ TEST_F(CaptureModeTest, F1ShowsHelpAndDropsAnF1PressedMeanwhile) {
     editor_test::begin_script("wait 100\ntap F1\nwait 100\ntap Esc");
     ASSERT_NO_THROW(tick());
     EXPECT_TRUE(
-        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/5 =======\\n\\n")));
+        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
     EXPECT_EQ(key_pressed[scan::kF1], 0);
     // When the next tick runs, no help is shown
     ASSERT_NO_THROW(tick());
     EXPECT_FALSE(
-        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/5 =======\\n\\n")));
+        editor_test::has_event(texts, text_event(1, 1, "      ======= HELP 1/3 =======\\n\\n")));
 }
 
 TEST_F(CaptureModeTest, RunsAtTwelveClockTicksATick) {

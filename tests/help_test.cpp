@@ -38,13 +38,13 @@ std::vector<std::string> page_texts(const std::vector<std::string>& lines,
 }
 
 const std::vector<std::string> kPage1 = page_texts(
-    {"      ======= HELP 1/5 =======", "* Move Cursor       : Arrow key",
+    {"      ======= HELP 1/3 =======", "* Move Cursor       : Arrow key",
      "* Draw Box          : ENTER", "* Send Sprite       : ENTER", "* Cancel Draw       : ESC",
      "* 1 Dot Move        : TAB", "* Curser Speed Up   : +(=)", "* Curser Speed Down : -",
      "* Save Sprite       : S ", "* Load Sprite       : L ", "* Toggle Edit Mode  : F10"},
     "Press Enter-key for Next-Page.");
 const std::vector<std::string> kPage2 =
-    page_texts({"      ======= HELP 2/5 =======", "* Load PCX            : F3 ",
+    page_texts({"      ======= HELP 2/3 =======", "* Load PCX            : F3 ",
                 "* Up Frame Number     : PgUp", "* Down Frame Number   : PgDn",
                 "* Delete a Frame      : Delete", "* Insert a Frame      : Insert",
                 "* Add a New Frame     : A", "* Move Relative(RXY)    : 1 + Arrow",
@@ -52,10 +52,10 @@ const std::vector<std::string> kPage2 =
                 "* Move Hit-Box (HX2,Y2) : 4 + Arrow"},
                "Press Enter-key for Next-Page");
 const std::vector<std::string> kPage3 = page_texts(
-    {"      ======= HELP 3/5 =======", "* Save palette        : F5", "* Load palette        : F6",
+    {"      ======= HELP 3/3 =======", "* Save palette        : F5", "* Load palette        : F6",
      "* Sprite Info On/Off  : F8", "* Change BG Color     : BACK-SPACE",
      "* NEW                 : Alt + N", "* EXIT To DOS         : Alt+X "},
-    "Press Enter-key for Next-Page.");
+    "Press Enter-key to Continue.");
 // The keys that came after the first three pages.
 const std::vector<std::string> kPage4 = page_texts(
     {"      ======= HELP 4/5 =======", "* Play / Stop Frames  : SPACE",
