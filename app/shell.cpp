@@ -13,12 +13,16 @@
 #include "editor/capture_mode.h"
 #include "editor/cut_save_command.h"
 #include "editor/edit_mode.h"
+#include "editor/history.h"
 #include "editor/open_file.h"
 #include "editor/picture_view.h"
 #include "editor/prompts.h"
+#include "editor/undo_command.h"
+#include "editor/window_title.h"
 #include "files/sprite_file.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
+#include "hw/close_request.h"
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
@@ -27,6 +31,7 @@
 #include "hw/text.h"
 #include "hw/video.h"
 #include "hw/view.h"
+#include "hw/window_title.h"
 #include "intro/intro.h"
 #include "intro/intro_images.h"
 #include "sprite/frame_table.h"
@@ -59,6 +64,10 @@ void reset_program_state() {
     editor::reset_capture_mode();
     editor::reset_picture_view();
     editor::reset_edit_mode();
+    editor::reset_history();
+    editor::reset_undo_command();
+    hw::reset_close_request();
+    hw::reset_window_title();
     editor_mode = 0;
 }
 
@@ -74,6 +83,9 @@ void start_up() {
     intro::run_intro();
     hw::install_keyboard();
     sprite::frame_count = 1;
+    // What the editor starts with is the first state of the undo history, and counts as saved.
+    editor::start_history();
+    editor::show_title(false);
     // Before any other question: saves that a kill or a crash cut short.
     editor::offer_cut_saves();
 }

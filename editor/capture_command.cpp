@@ -3,6 +3,7 @@
 #include "editor/capture_command.h"
 
 #include "editor/capture_mode.h"
+#include "editor/history.h"
 #include "editor/prompts.h"
 #include "gfx/canvas.h"
 #include "hw/keyboard.h"
@@ -37,6 +38,7 @@ void capture_frame() {
     }
 
     const hw::Canvas& background = *gfx::background_canvas;
+    note_change("Capture");
     if (!sprite::copy_box_to_frame(background, box, current_frame)) {
         error_beep();
         return;

@@ -14,8 +14,11 @@
 #include "editor/picture_view.h"
 #include "editor/prompts.h"
 #include "editor/tick_end.h"
+#include "editor/undo_command.h"
+#include "editor/unsaved_question.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
+#include "hw/close_request.h"
 #include "hw/keyboard.h"
 #include "hw/text.h"
 #include "hw/video.h"
@@ -186,12 +189,20 @@ void clear_switch_latches() {
     for (uint8_t code : kSwitchLatches) key_pressed[code] = 0;
 }
 
+bool quit_asked() {
+    if (hw::close_requested) {
+        hw::close_requested = false;
+        return true;
+    }
+    return key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kX] != 0;
+}
+
 int capture_tick() {
     if (gfx::work_canvas && gfx::background_canvas) {
         gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
     }
-    // Alt+X comes before everything, F10 included.
-    if (key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kX] != 0) return 0;
+    // Alt+X comes before everything, F10 included; so does the window's close button.
+    if (quit_asked() && may_discard_sprite()) return 0;
     if (key_pressed[hw::scan::kF10] != 0) {
         clear_switch_latches();
         return 1;
@@ -218,6 +229,7 @@ int capture_tick() {
     }
     // C is edit mode's: a press here must not copy hit boxes there later.
     key_pressed[hw::scan::kC] = 0;
+    undo_keys();
 
     capture_pointer();
     run_state_machine();

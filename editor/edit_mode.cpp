@@ -9,10 +9,13 @@
 #include "editor/file_commands.h"
 #include "editor/frame_commands.h"
 #include "editor/help.h"
+#include "editor/history.h"
 #include "editor/move.h"
 #include "editor/preview.h"
 #include "editor/prompts.h"
 #include "editor/tick_end.h"
+#include "editor/undo_command.h"
+#include "editor/unsaved_question.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
 #include "hw/keyboard.h"
@@ -86,6 +89,12 @@ void move_anchor() {
 
 // The offset and hit-box routines all test the anchor, which stands still while 1..4 are held.
 void move_frame_fields(sprite::FrameRecord& r) {
+    // However long the keys stay down, one move is one step.
+    if (held(hw::scan::k1)) note_held_change("Offset move");
+    if (held(hw::scan::k5)) note_held_change("Move all frames");
+    if (held(hw::scan::k2) || held(hw::scan::k3) || held(hw::scan::k4)) {
+        note_held_change("Hit box move");
+    }
     speed_and_step_keys();
     if (held(hw::scan::k1)) {
         MoveTargets t;
@@ -275,9 +284,9 @@ int play_tick() {
 
 int edit_tick() {
     // Alt+X comes before everything, F10 included; both stop a playback on the frame shown.
-    if (held(hw::scan::kAlt) && held(hw::scan::kX)) {
+    if (quit_asked()) {
         stop_preview();
-        return 0;
+        if (may_discard_sprite()) return 0;
     }
     if (key_pressed[hw::scan::kF10] != 0) {
         stop_preview();
@@ -310,6 +319,7 @@ int edit_tick() {
     }
     if (held(hw::scan::kAlt) && held(hw::scan::kN)) editor::new_sprite();
     if (take_press(hw::scan::kC)) copy_hit_box_command();
+    undo_keys();
 
     move_anchor();
     if (current_has_image()) move_frame_fields(current_record());

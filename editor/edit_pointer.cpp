@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "editor/edit_mode.h"
+#include "editor/history.h"
 #include "editor/pointer_drag.h"
 #include "hw/keyboard.h"
 #include "hw/pointer.h"
@@ -138,6 +139,8 @@ void edit_pointer() {
     int dy = 0;
     if (follow_drag(hw::button(hw::Button::kLeft), left_drag, dx, dy)) {
         if (left_drag.started) left_target = target_at(left_drag.press_x, left_drag.press_y);
+        // The whole drag, from press to release, is one step.
+        note_held_change("Drag");
         const Target digit = held_digit();
         move_target(digit != Target::kNothing ? digit : left_target, dx, dy);
     }

@@ -16,7 +16,8 @@ void file_command_keys(CommandScreen screen);
 // edit mode runs the command, presented.
 void redraw_command_screen();
 
-void save_sprite_command();   // S
+// S; true when the sprite was saved. With `keep_name` the name in save_name is typed already.
+bool save_sprite_command(bool keep_name = false);
 void load_sprite_command();   // L
 void load_pcx_command();      // F3
 void save_palette_command();  // F5

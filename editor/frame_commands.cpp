@@ -2,7 +2,9 @@
 // the last presented picture and acts only on Y.
 #include "editor/frame_commands.h"
 
+#include "editor/history.h"
 #include "editor/prompts.h"
+#include "editor/unsaved_question.h"
 #include "hw/keyboard.h"
 #include "hw/pointer.h"
 #include "hw/text.h"
@@ -30,11 +32,12 @@ void print_frame_line() {
 
 // Delete's and Insert's question over the frame line; on Y the change, with the error beep when
 // memory for it cannot be had, and the key's latch cleared.
-void ask_and_change(const char* question, uint8_t key, bool (*change)()) {
+void ask_and_change(const char* question, const char* step, uint8_t key, bool (*change)()) {
     draw_frame_counter();
     print_frame_line();
     print_at(5, 13, question);
     if (!confirm(true, key)) return;
+    note_change(step);
     if (!change()) error_beep();
     key_pressed[key] = 0;
 }
@@ -52,6 +55,7 @@ void copy_hit_box_command() {
     hw::move_text_cursor(5, 13);
     hw::print_text("Copy hit box to all %d frames?(Y/N)", static_cast<int>(sprite::frame_count));
     if (!confirm(true, scan::kC)) return;
+    note_change("Copy hit box");
     sprite::copy_hit_box_to_all(sprite::current_frame);
 }
 
@@ -68,6 +72,7 @@ void add_frame() {
     print_at(5, 13, "Add a New Frame?(Y/N)");
     // No latch is cleared first: a Y or N still latched from earlier answers at once.
     if (!confirm(false, kNoLatch)) return;
+    note_change("Add frame");
     sprite::add_frame();
 }
 
@@ -86,6 +91,7 @@ void page_frames() {
 }
 
 void new_sprite() {
+    if (!may_discard_sprite()) return;
     draw_frame_counter();
     error_beep();
     print_at(5, 10, "   ---  W A R N I N G ---");
@@ -93,6 +99,7 @@ void new_sprite() {
     print_at(5, 13, "Edit NEW Sprite?(Y/N)");
     // The N of Alt+N is latched: clear it first, or it would answer at once.
     if (!confirm(true, scan::kDelete)) return;
+    note_change("New sprite");
     sprite::clear_sprite();
 }
 
@@ -103,7 +110,8 @@ void delete_frame() {
         key_pressed[scan::kDelete] = 0;
         return;
     }
-    ask_and_change("DELETE this Frame?(Y/N)", scan::kDelete, sprite::delete_current_frame);
+    ask_and_change("DELETE this Frame?(Y/N)", "Delete frame", scan::kDelete,
+                   sprite::delete_current_frame);
 }
 
 void insert_frame() {
@@ -114,7 +122,8 @@ void insert_frame() {
         key_pressed[scan::kInsert] = 0;
         return;
     }
-    ask_and_change("INSERT a New Frame?(Y/N)", scan::kInsert, sprite::insert_frame_at_current);
+    ask_and_change("INSERT a New Frame?(Y/N)", "Insert frame", scan::kInsert,
+                   sprite::insert_frame_at_current);
 }
 
 }  // namespace editor

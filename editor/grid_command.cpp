@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/capture_mode.h"
+#include "editor/history.h"
 #include "editor/picture_view.h"
 #include "editor/prompts.h"
 #include "gfx/canvas.h"
@@ -107,6 +108,7 @@ void grid_capture() {
     cells.resize(cells.size() - static_cast<size_t>(left_out));
     const int count = static_cast<int>(cells.size());
     if (!ask_grid_question(count, first, left_out, frames_with_images(first, count))) return;
+    note_change("Grid capture");
     if (!sprite::cut_cells(sheet, grid, cells, first)) {
         error_beep();
         return;
@@ -130,6 +132,7 @@ void key_colour_command() {
         return;
     }
     const uint8_t key = sheet.pixels[static_cast<size_t>(y) * static_cast<size_t>(sheet.width) + x];
+    note_change("Key colour", ChangeScope::kPicture);
     sprite::make_key_colour(key, sheet, hw::current_palette);
     if (key != 0) {
         hw::put_palette(hw::current_palette);

@@ -9,6 +9,7 @@
 
 #include "editor/file_commands.h"
 #include "editor/prompts.h"
+#include "editor/unsaved_question.h"
 #include "files/file_io.h"
 #include "files/palette_file.h"
 #include "files/picture_kind.h"
@@ -102,7 +103,7 @@ void open_file(const std::string& path) {
             open_picture(path.c_str(), shown.c_str());
             break;
         case FileKind::kSprite:
-            open_sprite(path.c_str(), shown.c_str());
+            if (may_discard_sprite()) open_sprite(path.c_str(), shown.c_str());
             break;
         case FileKind::kPalette:
             open_palette(path.c_str(), shown.c_str());

@@ -1,6 +1,7 @@
 // editor/picture_commands.cpp -- the commands for pictures and palettes: F3 loads a
 // picture (PCX, PNG, GIF, BMP, ...), F5 saves the palette, F6 loads one.
 #include "editor/file_commands.h"
+#include "editor/history.h"
 #include "editor/picture_load.h"
 #include "editor/picture_view.h"
 #include "editor/prompts.h"
@@ -21,6 +22,7 @@ constexpr uint16_t kPaletteSavedMs = 50;
 
 void open_picture(const char* path, const char* shown) {
     if (!gfx::background_canvas || !gfx::work_canvas) return;
+    note_change("Load picture", ChangeScope::kPicture);
     hw::Picture loaded;
     const PictureLoad result = read_picture_file(path, loaded, hw::current_palette);
     if (result == PictureLoad::kRefused) {
@@ -76,6 +78,7 @@ void save_palette_command() {
 }
 
 void open_palette(const char* path, const char* shown) {
+    note_change("Load palette");
     const bool loaded = files::load_palette_file(path, hw::current_palette);
     if (loaded) {
         hw::put_palette(hw::current_palette);

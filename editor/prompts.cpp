@@ -3,6 +3,7 @@
 #include "editor/prompts.h"
 
 #include <cstring>
+#include <utility>
 
 #include "hw/keyboard.h"
 #include "hw/pointer.h"
@@ -80,14 +81,37 @@ bool confirm(bool clear_first, int extra_latch) {
     }
 }
 
-int16_t read_file_name(char (&buffer)[kNameBytes]) {
+void clear_answer_latches() {
+    for (uint8_t code : {hw::scan::kY, hw::scan::kN, hw::scan::kEsc}) key_pressed[code] = 0;
+}
+
+Answer ask_yes_no_cancel() {
+    for (;;) {
+        for (auto [code, answer] :
+             {std::pair{hw::scan::kY, Answer::kYes}, std::pair{hw::scan::kN, Answer::kNo},
+              std::pair{hw::scan::kEsc, Answer::kCancel}}) {
+            if (key_pressed[code] != 0) {
+                key_pressed[code] = 0;
+                return answer;
+            }
+        }
+        hw::wait_key_event();
+    }
+}
+
+int16_t read_file_name(char (&buffer)[kNameBytes], bool keep_name) {
+    int count = keep_name ? static_cast<int>(strnlen(buffer, kMaxNameChars)) : 0;
+    buffer[count] = 0;
     // A "0" in the first byte marks that nothing has been typed yet; ENTER refuses it.
-    buffer[0] = '0';
+    if (count == 0) buffer[0] = '0';
     const hw::PointerLatchesCleared pointer;
     hw::move_text_cursor(kArrowColumn, kPromptRow);
     hw::print_text(" -> ");
+    if (count > 0) {
+        hw::move_text_cursor(kNameColumn, kPromptRow);
+        hw::print_text("%s", buffer);
+    }
     hw::restore_keyboard();
-    int count = 0;
     for (;;) {
         const uint16_t word = wait_typed_key();
         if (word == kWordEsc) {

@@ -23,8 +23,15 @@ void drop_play_presses();
 // with N and ESC. Either answer drops the play presses.
 bool confirm(bool clear_first, int extra_latch);
 // " -> " at column 16, row 14, then the typed name from column 20. 0 when ENTER accepted a name,
-// 1 when ESC cancelled.
-int16_t read_file_name(char (&buffer)[kNameBytes]);
+// 1 when ESC cancelled. With `keep_name`, the name already in the buffer is shown and typing goes
+// on after it (ENTER takes it as it is).
+int16_t read_file_name(char (&buffer)[kNameBytes], bool keep_name = false);
+enum class Answer : uint8_t { kYes, kNo, kCancel };
+// Clears the Y, N and ESC latches: a question calls it before it shows, so that an answer given
+// while it is drawn and beeps counts, and one left from before does not.
+void clear_answer_latches();
+// Waits for Y, N or ESC on the key latches.
+Answer ask_yes_no_cancel();
 // Waits for any key that types a key word.
 void wait_any_key();
 // 1000 Hz 50 ms, silence 50 ms, 1000 Hz 50 ms.

@@ -3,6 +3,7 @@
 
 #include "editor/capture_mode.h"
 #include "editor/prompts.h"
+#include "editor/undo_command.h"
 #include "gfx/canvas.h"
 #include "hw/video.h"
 
@@ -13,6 +14,7 @@ int end_tick(void (*draw_mode_line)()) {
     if (gfx::work_canvas) gfx::present();
     draw_frame_counter();
     if (draw_mode_line != nullptr) draw_mode_line();
+    draw_step_message();
     return kStayInMode;
 }
 

@@ -78,6 +78,12 @@ struct FileToWrite {
     std::span<const uint8_t> bytes;
 };
 bool replace_files(std::span<const FileToWrite> outputs);
+// The same for files made of pieces (a sprite and the palette beside it).
+struct FileInPieces {
+    std::string path;
+    std::span<const std::span<const uint8_t>> pieces;
+};
+bool replace_files_pieces(std::span<const FileInPieces> outputs);
 
 // Removes the temporary files of a save under way (none of them is in place yet). Safe in a
 // signal handler: a program that ends on a signal in the middle of a save calls it first. A

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <filesystem>
 
 #include "files/file_io.h"
 
@@ -19,6 +20,13 @@ bool load_palette_file(const char* name, hw::Palette& palette) {
     if (!bytes) return false;
     apply_palette_bytes(*bytes, palette);
     return true;
+}
+
+std::string palette_name_beside(const std::string& sprite_name) {
+    std::filesystem::path name(sprite_name);
+    // "walk." has an extension of its own, the dot: it too becomes "walk.pal".
+    name.replace_extension(".pal");
+    return name.string();
 }
 
 void apply_palette_bytes(std::span<const uint8_t> bytes, hw::Palette& palette) {

@@ -554,11 +554,18 @@ bool replace_file_pieces(const char* path, Pieces pieces) {
 }
 
 bool replace_files(std::span<const FileToWrite> outputs) {
+    std::vector<FileInPieces> files;
+    files.reserve(outputs.size());
+    for (const FileToWrite& output : outputs) {
+        files.push_back({output.path, std::span(&output.bytes, 1)});
+    }
+    return replace_files_pieces(files);
+}
+
+bool replace_files_pieces(std::span<const FileInPieces> outputs) {
     std::vector<PendingSave> saves(outputs.size());
     for (size_t i = 0; i < outputs.size(); ++i) {
-        if (!prepare(outputs[i].path.c_str(), std::span(&outputs[i].bytes, 1), saves[i])) {
-            return false;
-        }
+        if (!prepare(outputs[i].path.c_str(), outputs[i].pieces, saves[i])) return false;
     }
     // Two names for one file would have it written twice.
     for (size_t i = 0; i < saves.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "files/byte_reader.h"
 #include "files/byte_writer.h"
 #include "files/file_io.h"
+#include "files/palette_file.h"
 #include "sprite/frame_table.h"
 
 namespace files {
@@ -137,13 +138,35 @@ int16_t decode_sprite(std::span<const uint8_t> bytes) {
     return 0;
 }
 
-int16_t save_sprite(const char* name) {
+namespace {
+
+// The frames a save writes, or -1 when one of them has no image.
+int frames_to_save() {
     const int count = std::clamp<int>(sprite::frame_count, 0, sprite::kSlotCount);
     for (int i = 0; i < count; ++i) {
-        if (!sprite::has_image(i)) return -2;
+        if (!sprite::has_image(i)) return -1;
     }
+    return count;
+}
+
+}  // namespace
+
+int16_t save_sprite(const char* name) {
+    const int count = frames_to_save();
+    if (count < 0) return -2;
     std::vector<uint8_t> heads;
     return replace_file_pieces(name, sprite_pieces(count, heads)) ? 0 : -1;
+}
+
+int16_t save_sprite_with_palette(const char* name, const hw::Palette& palette) {
+    if (name == nullptr) return -1;
+    const int count = frames_to_save();
+    if (count < 0) return -2;
+    std::vector<uint8_t> heads;
+    const auto sprite = sprite_pieces(count, heads);
+    const std::span<const uint8_t> colours[] = {palette};
+    const FileInPieces both[] = {{name, sprite}, {palette_name_beside(name), colours}};
+    return replace_files_pieces(both) ? 0 : -1;
 }
 
 int16_t load_sprite(const char* name) {

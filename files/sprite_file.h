@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "hw/pixels.h"
 #include "sprite/frame_table.h"
 
 namespace files {
@@ -34,6 +35,9 @@ int16_t decode_sprite(std::span<const uint8_t> bytes);
 // 0 written; -2 a frame below frame_count has no image (no file touched); -1 cannot write
 // (an existing file stays as it was).
 int16_t save_sprite(const char* name);
+// save_sprite, and `palette` as the palette file beside it (palette_name_beside): both files
+// replaced or neither. The same results.
+int16_t save_sprite_with_palette(const char* name, const hw::Palette& palette);
 // 0 loaded; -1 cannot open or read, or no memory for the frames; -2 not a sprite file (the
 // sprite in memory unchanged in both cases).
 int16_t load_sprite(const char* name);

@@ -34,6 +34,7 @@ inline constexpr uint8_t kG = 34;
 inline constexpr uint8_t kK = 37;
 inline constexpr uint8_t kL = 38;
 inline constexpr uint8_t kLShift = 42;
+inline constexpr uint8_t kZ = 44;
 inline constexpr uint8_t kX = 45;
 inline constexpr uint8_t kC = 46;
 inline constexpr uint8_t kN = 49;

@@ -61,6 +61,8 @@ void platform_presented();
 void platform_text(int col, int row, std::string_view text);
 // hz 0 = silence.
 void platform_tone(uint16_t hz);
+// The window's title (the page's title and the line above its canvas); display only.
+void platform_set_title(const std::string& title);
 // The program's standard output (the farewell banner).
 void platform_stdout(std::string_view text);
 

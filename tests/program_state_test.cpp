@@ -37,6 +37,8 @@ tap F10
 wait 300
 drop "dog.spr"
 wait 300
+tap N
+wait 300
 tap Tab
 down Up
 wait 200

@@ -116,7 +116,8 @@ TEST(ProgramTest, CapturedFrameIsPlacedInEditMode) {
                     "tap Space\nwait 300\n"
                     "tap F10\nwait 300\n"
                     "down 1\nwait 100\ntap Right\nwait 100\nup 1\nwait 300\n"
-                    "down Alt\ndown X\nwait 200\n");
+                    "down Alt\ndown X\nwait 200\nup X\nup Alt\ntap N\nwait 200\n");
+    // (N answers the question about the frame that was never saved.)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, banner());
     // Then the box line showed its size, the capture reported frame 1 of 1, and edit mode shows

@@ -165,10 +165,10 @@ TEST_F(SaveFailureTest, CommandsTellTheUserWhenTheSaveFailed) {
         {"a folder", std::nullopt, "dir.pal", "dir.spr"},
         {"a name typed and erased", std::nullopt, "", ""},
     };
-    auto typing = [](const std::string& name) {
+    auto typing = [](const std::string& name, const char* answer = "") {
         return (name.empty() ? std::string("type \"q\"\ntap Backspace\n")
                              : "type \"" + name + "\"\n") +
-               "tap Enter\nwait 400\ntap Space\n";
+               "tap Enter\nwait 400\n" + answer + "tap Space\n";
     };
     for (const CommandCase& c : cases) {
         // When F5 saves to that name and fails,
@@ -185,7 +185,9 @@ TEST_F(SaveFailureTest, CommandsTellTheUserWhenTheSaveFailed) {
         EXPECT_TRUE(traced("tone 1000")) << c.what;
         expect_nothing_lost(std::string("F5: ") + c.what);
 
-        begin_script(typing(c.sprite_name));
+        // (Y replaces old.spr, another file than the sprite's own; elsewhere it is the key that
+        // the result line waits for.)
+        begin_script(typing(c.sprite_name, "tap Y\nwait 400\n"));
         files::injected_save_failure = c.step;
         editor::save_sprite_command();
         files::injected_save_failure.reset();

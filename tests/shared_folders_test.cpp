@@ -153,7 +153,9 @@ TEST_F(SharedFoldersTest, TheEditorsSavesRefuseAPlantedLink) {
     const fs::path old_cwd = fs::current_path();
     fs::current_path(dir.path / "shared");
     const std::string typing = "tap Enter\nwait 400\ntap Space\n";
-    sprite_test::begin_script("type \"walk.spr\"\n" + typing);
+    // Y to "<walk.spr> exists! Replace it?": the save itself must refuse the link.
+    sprite_test::begin_script(
+        "type \"walk.spr\"\ntap Enter\nwait 400\ntap Y\nwait 400\ntap Space\n");
     editor::save_sprite_command();
     EXPECT_TRUE(
         sprite_test::traced(sprite_test::text_event(5, 20, "Can't write sprite! : <walk.spr>")))

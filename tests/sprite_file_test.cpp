@@ -348,7 +348,8 @@ TEST_F(SpriteFileTest, SaveCommandReportsEachResult) {
     const Case cases[] = {
         {"saved", false, "a.spr", "tone 2000", "Save successfuly! : <a.spr>"},
         {"cannot write", false, "folder.spr", "tone 1000", "Can't write sprite! : <folder.spr>"},
-        {"frame without an image", true, "a.spr", "tone 1000",
+        // (A new name: a.spr is another sprite's file now, which S would ask about.)
+        {"frame without an image", true, "c.spr", "tone 1000",
          "NULL Frame is exist! Please Check!"},
     };
     for (const Case& c : cases) {
@@ -367,6 +368,7 @@ TEST_F(SpriteFileTest, SaveCommandReportsEachResult) {
         EXPECT_EQ(hw::screen, *gfx::background_canvas) << c.what;
         if (c.null_frame) {
             EXPECT_EQ(read_bytes("a.spr"), before) << c.what;
+            EXPECT_FALSE(fs::exists("c.spr")) << c.what;
         }
     }
     sprite_test::reset_program_state();
@@ -407,7 +409,8 @@ TEST_F(SpriteFileTest, LoadCommandReportsEachResult) {
 TEST_F(SpriteFileTest, EscAtEitherPromptReturnsAtOnce) {
     enter_folder();
     sprite_test::make_frames(2);
-    for (void (*command)() : {editor::save_sprite_command, editor::load_sprite_command}) {
+    for (void (*command)() :
+         {+[] { editor::save_sprite_command(); }, editor::load_sprite_command}) {
         sprite_test::reset_program_state();
         sprite_test::make_frames(2);
         const auto before = snapshot();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/capture_mode.h"
+#include "editor/history.h"
 #include "editor/prompts.h"
 #include "files/file_io.h"
 #include "gfx/canvas.h"
@@ -32,6 +33,7 @@ inline void reset_program_state() {
     sprite::reset_frame_table();
     editor::reset_prompts();
     editor::reset_capture_mode();
+    editor::reset_history();
     files::injected_save_failure.reset();
     hw::set_video_mode(hw::kGraphicsMode);
     hw::install_keyboard();

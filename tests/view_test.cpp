@@ -196,7 +196,7 @@ TEST(View, InterfaceShowsOnAPictureMadeToHideItAndF12ShowsTheExactColours) {
         "tap Enter\nwait 200\ntap Enter\nwait 300\ntap Space\nwait 300\n"
         "tap F10\nwait 400\nshot edit1\nwait 47\nshot edit2\n"
         "tap F12\nwait 200\nshot exact\nwait 47\nshot exact2\n"
-        "down Alt\ndown X\nwait 200\n";
+        "down Alt\ndown X\nwait 200\nup X\nup Alt\ntap N\nwait 200\n";
     headless_test::write_text_file(dir.file("s.txt"), script);
     const RunResult run = run_runner(dir, "--shots shots --view view s.txt");
     ASSERT_EQ(run.status, 0) << run.err;

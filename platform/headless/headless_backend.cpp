@@ -167,6 +167,9 @@ bool platform_keep_saved_file(const char* /*path*/) {
 }
 void platform_file_opened(const char* /*path*/, FileOutcome /*outcome*/) {}
 
+// No window: the title is kept by hw/window_title.h alone, outside the trace.
+void platform_set_title(const std::string& /*title*/) {}
+
 void platform_stdout(std::string_view text) {
     headless::run.out += text;
     if (headless::run.options.echo_stdout) std::fwrite(text.data(), 1, text.size(), stdout);

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "hw/close_request.h"
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
@@ -162,7 +163,8 @@ void take_events() {
         pending_events.push_back(event);
         switch (event.type) {
             case SDL_QUIT:
-                stop_asked = true;
+                // Unsaved work: the editor asks first, as at Alt+X; a second close ends at once.
+                if (hw::close_window_asked()) stop_asked = true;
                 break;
             case SDL_SYSWMEVENT:
                 note_window_system_event(event);
@@ -347,6 +349,10 @@ bool platform_keep_saved_file(const char* /*path*/) {
     return true;
 }
 void platform_file_opened(const char* /*path*/, FileOutcome /*outcome*/) {}
+
+void platform_set_title(const std::string& title) {
+    if (SDL_Window* window = sdl::display_window()) SDL_SetWindowTitle(window, title.c_str());
+}
 
 void platform_stdout(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

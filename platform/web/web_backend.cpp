@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hw/close_request.h"
 #include "hw/file_queue.h"
 #include "hw/keyboard.h"
 #include "hw/platform.h"
@@ -50,6 +51,8 @@ EM_JS(void, web_file_opened, (const char* path, int outcome, const char* said),
 
 EM_JS(void, web_opened, (), { Module.fernleafPage.opened(); });
 EM_JS(void, web_ended, (), { Module.fernleafPage.ended(); });
+EM_JS(void, web_set_title, (const char* title, int unsaved),
+      { Module.fernleafPage.setTitle(UTF8ToString(title), Boolean(unsaved)); });
 EM_JS(void, web_stdout, (const char* text, int length),
       { Module.fernleafPage.stdout(HEAPU8.slice(text, text + length)); });
 
@@ -204,6 +207,10 @@ bool platform_keep_saved_file(const char* path) {
 void platform_file_opened(const char* path, FileOutcome outcome) {
     const int code = outcome == FileOutcome::kLoaded ? 0 : outcome == FileOutcome::kReduced ? 1 : 2;
     web_file_opened(path, code, outcome == FileOutcome::kLoaded ? "" : web::last_text.c_str());
+}
+
+void platform_set_title(const std::string& title) {
+    web_set_title(title.c_str(), hw::close_asks_first ? 1 : 0);
 }
 
 void platform_stdout(std::string_view text) {

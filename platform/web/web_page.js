@@ -628,13 +628,15 @@ Module.fernleafPage = (() => {
   });
 
   // --- Unsaved work ---------------------------------------------------------------------------
-  // Work the user did since the last save the page saw: keys or clicks that reached the editor.
+  // Work the user did since the last save the page saw: keys or clicks that reached the editor,
+  // until the editor itself says whether its sprite has unsaved changes (with its title).
   let unsaved = false;
+  let editorTells = false;
   function markWorked() {
-    unsaved = true;
+    if (!editorTells) unsaved = true;
   }
   function markSaved() {
-    unsaved = false;
+    if (!editorTells) unsaved = false;
   }
   window.addEventListener('beforeunload', (event) => {
     if (!running || !unsaved) return;
@@ -658,6 +660,16 @@ Module.fernleafPage = (() => {
     banner.hidden = false;
     tell('The editor has ended. Reload the page to start it again.', 'done');
     document.body.classList.add('ended');
+  }
+
+  // The window's title, on the tab and above the canvas, and whether the sprite has unsaved
+  // changes: leaving the page then asks first (the browser's own question).
+  const titleLine = document.getElementById('title');
+  function setTitle(text, changed) {
+    document.title = text;
+    if (titleLine) titleLine.textContent = text;
+    editorTells = true;
+    unsaved = changed;
   }
 
   function stdout(bytes) {
@@ -684,6 +696,6 @@ Module.fernleafPage = (() => {
 
   return {
     takeKey, takePointer, takeDrop, wait, putFrame, setTone, opened, ended, stdout, keepSavedFile,
-    fileOpened, decodePicture, pictureField, pictureCopy,
+    fileOpened, decodePicture, pictureField, pictureCopy, setTitle,
   };
 })();

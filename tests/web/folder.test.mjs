@@ -44,6 +44,8 @@ async function waitForFile(dir, name, ms = 10000) {
 test('a sprite saved with S is listed, downloaded as the runner saves it, and kept', async () => {
   const reference = await runScript(kRunnerScript);
   const expected = await readFile(join(reference.dir, 'hero.spr'));
+  // S keeps the palette beside the sprite.
+  const expectedPalette = await readFile(join(reference.dir, 'hero.pal'));
   await reference.done();
 
   const downloads = await mkdtemp(join(tmpdir(), 'fernleaf-downloads-'));
@@ -64,12 +66,13 @@ test('a sprite saved with S is listed, downloaded as the runner saves it, and ke
     assert.deepEqual(downloaded, expected, 'the download is the runner\'s file byte for byte');
     await page.waitForFunction(
         () => document.getElementById('status').textContent.includes('kept in this browser'));
-    assert.deepEqual(await listedFiles(page), ['hero.spr']);
+    assert.deepEqual(await listedFiles(page), ['hero.pal', 'hero.spr']);
     assert.deepEqual(await folderFileBytes(page, 'hero.spr'), expected);
+    assert.deepEqual(await folderFileBytes(page, 'hero.pal'), expectedPalette);
 
     await page.reload();
     await page.waitForFunction(() => document.activeElement?.id === 'screen', {timeout: 20000});
-    assert.deepEqual(await listedFiles(page), ['hero.spr'], 'still there after a reload');
+    assert.deepEqual(await listedFiles(page), ['hero.pal', 'hero.spr'], 'still there after a reload');
     assert.deepEqual(await folderFileBytes(page, 'hero.spr'), expected);
     await page.close();
   } finally {

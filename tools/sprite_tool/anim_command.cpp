@@ -23,10 +23,10 @@ namespace sprite_tool {
 namespace {
 
 constexpr char kUsage[] =
-    "fernleaf-sprite anim FILE.spr --palette PICTURE|PALETTE --out ANIM.gif|ANIM.webp "
+    "fernleaf-sprite anim FILE.spr [--palette PICTURE|PALETTE] --out ANIM.gif|ANIM.webp "
     "[--format gif|webp] [--fps N] [--scale S] [--hitbox] [--frames A-B] [--background INDEX]";
 constexpr char kHelp[] =
-    "Usage: fernleaf-sprite anim FILE.spr --palette PICTURE|PALETTE --out ANIM.gif|ANIM.webp\n"
+    "Usage: fernleaf-sprite anim FILE.spr [--palette PICTURE|PALETTE] --out ANIM.gif|ANIM.webp\n"
     "                            [--format gif|webp] [--fps N] [--scale S] [--hitbox]\n"
     "                            [--frames A-B] [--background INDEX]\n"
     "\n"
@@ -35,7 +35,7 @@ constexpr char kHelp[] =
     "stands at its offset from one anchor, as edit mode plays them, on one canvas just large\n"
     "enough for all of them. Palette index 0 is transparent.\n"
     "\n"
-    "  --palette FILE      the colours, as for export\n"
+    "  --palette FILE      the colours, as for export (default: the .pal beside FILE.spr)\n"
     "  --out ANIM.gif      the animation: WebP when its name ends in .webp, else GIF\n"
     "  --format gif|webp   the kind of animation, whatever --out is called\n"
     "  --fps N             frames a second, 1 to 50 (default 10). GIF delays are hundredths\n"
@@ -222,7 +222,6 @@ int run_anim(const std::vector<std::string>& args) {
     expect_positional(parsed, 1, kUsage);
     const std::optional<std::string> palette_path = option(parsed, "palette");
     const std::optional<std::string> out = option(parsed, "out");
-    if (!palette_path) fail_usage("anim needs --palette PICTURE or PALETTE");
     if (!out) fail_usage("anim needs --out ANIM.gif");
     std::string format = option(parsed, "format").value_or("");
     if (format.empty()) {
@@ -242,7 +241,7 @@ int run_anim(const std::vector<std::string>& args) {
     const Sprite sprite = read_sprite_file(parsed.positional[0]);
     if (sprite.frames.empty()) fail(parsed.positional[0] + " holds no frames");
     const Range range = parse_range(option(parsed, "frames"), sprite.frames.size());
-    std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
+    std::vector<uint8_t> palette = read_sprite_palette(parsed.positional[0], palette_path);
     std::optional<uint8_t> hitbox;
     if (has_flag(parsed, "hitbox")) hitbox = hit_box_entry(sprite, range, background, palette);
     GifAnimation anim = animate(sprite, range, hitbox, scale, background);

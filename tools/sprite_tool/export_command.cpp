@@ -15,23 +15,23 @@ namespace sprite_tool {
 namespace {
 
 constexpr char kUsage[] =
-    "fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal "
+    "fernleaf-sprite export FILE.spr [--palette PICTURE|PALETTE] "
     "(--out SHEET.png | --frames-dir DIR) [--json SHEET.json] [--columns N] [--padding P] "
     "[--scale S] [--fps N] [--format fernleaf|pixi|phaser|godot|godot4 [--data DESC] [--pack "
     "[--dedupe]] [--power-of-two] [--res-dir res://DIR]]";
 constexpr char kHelp[] =
-    "Usage: fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --out SHEET.png\n"
+    "Usage: fernleaf-sprite export FILE.spr [--palette PICTURE|PALETTE] --out SHEET.png\n"
     "                              [--json SHEET.json] [--columns N] [--padding P] [--scale S]\n"
     "                              [--fps N]\n"
-    "       fernleaf-sprite export FILE.spr --palette PICTURE.pcx|PALETTE.pal --frames-dir DIR\n"
+    "       fernleaf-sprite export FILE.spr [--palette PICTURE|PALETTE] --frames-dir DIR\n"
     "                              [--json FRAMES.json] [--scale S] [--fps N]\n"
     "\n"
     "Writes every frame of a sprite file into one 8-bit palette PNG: frames left to right in\n"
     "rows of N, P pixels apart, each enlarged S times. Palette index 0 is transparent.\n"
     "\n"
-    "  --palette FILE     the colours: a PCX picture's palette or a 768-byte palette file, as\n"
-    "                     the editor shows them (chosen by the .pcx or .pal extension, else by\n"
-    "                     content)\n"
+    "  --palette FILE     the colours: any picture the editor opens (PCX, PNG, GIF, BMP, ...),\n"
+    "                     its palette as F3 puts it on display, or a palette file (.pal, or\n"
+    "                     768 bytes); default: the .pal the editor's S saved beside FILE.spr\n"
     "  --out SHEET.png    the sheet\n"
     "  --frames-dir DIR   instead of --out: one PNG a frame, DIR/frame-001.png onward (a frame\n"
     "                     without an image gets none)\n"
@@ -222,7 +222,6 @@ int run_export(const std::vector<std::string>& args) {
     const std::optional<std::string> out = option(parsed, "out");
     const std::optional<std::string> dir = option(parsed, "frames-dir");
     const std::optional<std::string> json = option(parsed, "json");
-    if (!palette_path) fail_usage("export needs --palette PICTURE.pcx or PALETTE.pal");
     if (out.has_value() == dir.has_value()) fail_usage("export needs either --out or --frames-dir");
     if (dir && (option(parsed, "columns") || option(parsed, "padding"))) {
         fail_usage("--columns and --padding lay out a sheet; they do not go with --frames-dir");
@@ -260,7 +259,7 @@ int run_export(const std::vector<std::string>& args) {
     const std::vector<int> durations =
         fps > 0 ? frame_durations(static_cast<int>(sprite.frames.size()), fps, 1000)
                 : std::vector<int>{};
-    const std::vector<uint8_t> palette = read_palette_for_sheet(*palette_path);
+    const std::vector<uint8_t> palette = read_sprite_palette(parsed.positional[0], palette_path);
     if (engine) {
         EngineSheetOptions options;
         // A row of 99 frames can outgrow the largest texture a GPU takes; a square-ish grid

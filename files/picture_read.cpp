@@ -1,0 +1,72 @@
+// files/picture_read.cpp -- the bytes of a picture file to picture and palette, whatever its kind.
+#include "files/picture_read.h"
+
+#include <memory>
+#include <utility>
+
+#include "files/indexed_picture.h"
+#include "files/pcx.h"
+#include "files/picture_kind.h"
+#include "files/true_colour.h"
+#include "hw/picture_decoder.h"
+
+namespace files {
+
+namespace {
+
+PictureLoad decode_other(std::span<const uint8_t> bytes, const PictureHeader& header,
+                         hw::Picture& canvas, hw::Palette& palette) {
+    if (!picture_fits(header)) return PictureLoad::kRefused;
+    hw::DecodedPicture picture;
+    if (!hw::decode_picture(bytes, picture_kind_name(header.kind), picture) ||
+        !picture_fits(picture.width, picture.height)) {
+        return PictureLoad::kRefused;
+    }
+    if (picture.indexed) {
+        return index_paletted(picture.width, picture.height, picture.pixels, picture.colours,
+                              picture.transparent, canvas, palette)
+                   ? PictureLoad::kLoaded
+                   : PictureLoad::kRefused;
+    }
+    const TrueColourResult result =
+        index_true_colour_in_place(picture.width, picture.height, picture.pixels, canvas, palette);
+    if (!result.ok) return PictureLoad::kRefused;
+    return result.reduced || picture.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
+}
+
+}  // namespace
+
+PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::Picture& canvas,
+                               hw::Palette& palette) {
+    // Formats with a signature first; then PCX, which has none to speak of; then TGA, which has
+    // none at all.
+    const PictureHeader header = read_picture_header(bytes);
+    if (header.kind != PictureKind::kUnknown) return decode_other(bytes, header, canvas, palette);
+    {
+        hw::Picture picture;
+        hw::Palette colours = palette;
+        bool reduced = false;
+        if (decode_pcx(bytes, picture, colours, &reduced)) {
+            canvas = std::move(picture);
+            palette = colours;
+            return reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
+        }
+    }
+    const PictureHeader tga = read_tga_header(bytes);
+    if (tga.kind == PictureKind::kTga) return decode_other(bytes, tga, canvas, palette);
+    return PictureLoad::kRefused;
+}
+
+bool takes_picture(std::span<const uint8_t> bytes) {
+    PictureHeader header = read_picture_header(bytes);
+    if (header.kind == PictureKind::kUnknown) {
+        // The header alone tells a PCX the reader takes; its size decides whether it opens.
+        auto canvas = std::make_unique<hw::Canvas>();
+        hw::Palette palette{};
+        if (decode_pcx(bytes, *canvas, palette)) return pcx_fits(bytes);
+        header = read_tga_header(bytes);
+    }
+    return header.kind != PictureKind::kUnknown && picture_fits(header);
+}
+
+}  // namespace files
