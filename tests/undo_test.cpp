@@ -175,7 +175,7 @@ TEST_F(UndoTest, GridCaptureAndKeyColourAreOneStepEachWithThePictureAndPalette) 
     editor::cursor_y = 0;
     editor::box_x2 = 19;
     editor::box_y2 = 9;
-    editor::capture_state = 2;
+    editor::capture_state = editor::CaptureState::kPlaced;
     editor::start_history();
     const TableSnapshot start = snapshot();
     const hw::Picture start_picture = editor::picture;
