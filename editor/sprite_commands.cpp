@@ -57,10 +57,12 @@ bool save_sprite_command(bool keep_name) {
         }
     }
     int16_t result = files::save_sprite_with_palette(name.c_str(), hw::current_palette);
-    // Files the platform could not keep are a failed save, as a full disk is.
-    if (result == 0 && (!hw::keep_saved_file(name.c_str()) ||
-                        !hw::keep_saved_file(files::palette_name_beside(name).c_str()))) {
-        result = -1;
+    // Files the platform could not keep are a failed save, as a full disk is. Both are handed
+    // on whatever becomes of the first, the sprite last, so that its word is the last one.
+    if (result == 0) {
+        const bool palette_kept = hw::keep_saved_file(files::palette_name_beside(name).c_str());
+        const bool sprite_kept = hw::keep_saved_file(name.c_str());
+        if (!palette_kept || !sprite_kept) result = -1;
     }
     if (result == 0) {
         mark_saved(name);

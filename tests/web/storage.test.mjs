@@ -115,8 +115,9 @@ test('two tabs keep each other\'s files; of two saves of one name the later wins
   await pressSteps(second, saveSteps('two.spr', 5));
   await waitForStatus(second, 'kept in this browser');
   for (const page of [first, second]) {
-    await page.waitForFunction(() => document.querySelectorAll('#files a').length === 2);
-    assert.deepEqual(await listedFiles(page), ['one.spr', 'two.spr']);
+    // Each sprite with its palette beside it.
+    await page.waitForFunction(() => document.querySelectorAll('#files a').length === 4);
+    assert.deepEqual(await listedFiles(page), ['one.pal', 'one.spr', 'two.pal', 'two.spr']);
   }
 
   // The same name: the first tab's save, then a different sprite from the second tab.
@@ -127,7 +128,9 @@ test('two tabs keep each other\'s files; of two saves of one name the later wins
   await waitForStatus(first, 'Saved one.spr');
   const earlier = await folderFileBytes(first, 'one.spr');
   await second.bringToFront();
-  await pressSteps(second, [['tap', 'S', 0], ['type', 'one.spr'], ['tap', 'Enter', 600]]);
+  // one.spr is another sprite's file to the second tab: Y to "<one.spr> exists! Replace it?".
+  await pressSteps(second, [['tap', 'S', 0], ['type', 'one.spr'], ['tap', 'Enter', 600],
+                            ['tap', 'Y', 600]]);
   await waitForStatus(second, 'Saved one.spr');
   const later = await folderFileBytes(second, 'one.spr');
   assert.notDeepEqual(later, earlier, 'the two tabs saved different sprites');
@@ -138,7 +141,8 @@ test('two tabs keep each other\'s files; of two saves of one name the later wins
 
   await first.close();
   await reopen(second);
-  assert.deepEqual(await listedFiles(second), ['one.spr', 'two.spr'], 'both kept');
+  assert.deepEqual(await listedFiles(second), ['one.pal', 'one.spr', 'two.pal', 'two.spr'],
+                   'both kept');
   assert.deepEqual(await folderFileBytes(second, 'one.spr'), later, 'the later save kept');
   await second.close();
 });
