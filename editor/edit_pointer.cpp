@@ -87,6 +87,17 @@ Target target_at(int16_t x, int16_t y) {
     return on_image ? Target::kOffset : Target::kNothing;
 }
 
+const char* step_name(Target target) {
+    switch (target) {
+        case Target::kOffset:
+            return "Offset move";
+        case Target::kAllOffsets:
+            return "Move all frames";
+        default:
+            return "Hit box move";
+    }
+}
+
 void add(int16_t& field, int step) {
     // Fields are 16-bit two's complement, as the arrows leave them.
     field = static_cast<int16_t>(field + step);
@@ -138,11 +149,15 @@ void edit_pointer() {
     int dx = 0;
     int dy = 0;
     if (follow_drag(hw::button(hw::Button::kLeft), left_drag, dx, dy)) {
-        if (left_drag.started) left_target = target_at(left_drag.press_x, left_drag.press_y);
-        // The whole drag, from press to release, is one step.
-        note_held_change("Drag");
+        if (left_drag.started) {
+            left_target = target_at(left_drag.press_x, left_drag.press_y);
+            end_held_change();
+        }
         const Target digit = held_digit();
-        move_target(digit != Target::kNothing ? digit : left_target, dx, dy);
+        const Target target = digit != Target::kNothing ? digit : left_target;
+        // The whole drag, from press to release, is one step, named as the keys name theirs.
+        if (target != Target::kNothing) note_held_change(step_name(target));
+        move_target(target, dx, dy);
     }
     if (follow_drag(hw::button(hw::Button::kRight), right_drag, dx, dy)) {
         add(anchor_x, dx);

@@ -165,6 +165,10 @@ void note_held_change(const char* what) {
     held_this_tick = true;
 }
 
+void end_held_change() {
+    top_is_held = false;
+}
+
 void settle_changes() {
     const bool held = held_this_tick;
     const bool held_on = held && held_last_tick;

@@ -22,6 +22,9 @@ enum class ChangeScope : uint8_t { kRecords, kSprite, kPicture };
 // `what` names the step in the undo and redo messages ("Capture", "Delete frame"); a literal.
 void note_change(const char* what, ChangeScope scope = ChangeScope::kSprite);
 void note_held_change(const char* what);
+// The held move going on ends here, though its ticks may follow on: the next change is a step of
+// its own (a new drag that began in the tick after the last one ended).
+void end_held_change();
 // Records the step noted since the last call, when the sprite or the picture really changed.
 void settle_changes();
 // The mode loop's call after every tick: settle_changes(), and a held move whose keys were not

@@ -86,6 +86,8 @@ void clear_answer_latches() {
 }
 
 Answer ask_yes_no_cancel() {
+    // Only the keys answer: the mouse does not.
+    const hw::PointerLatchesCleared pointer;
     for (;;) {
         for (auto [code, answer] :
              {std::pair{hw::scan::kY, Answer::kYes}, std::pair{hw::scan::kN, Answer::kNo},

@@ -30,10 +30,11 @@ struct Session {
     std::vector<uint8_t> shot;
 };
 
-// Runs past the intro (`intro` ends it), loads a picture whose pixel (x, y) is (x * 7 + y * 3) %
-// 250 + 1, runs `body`, saves out.spr from capture mode and quits.
+// Runs past the intro (`intro` ends it), loads a picture of `width` x `height` whose pixel
+// (x, y) is (x * 7 + y * 3) % 250 + 1, runs `body`, then `tail` (by default: saves out.spr from
+// capture mode and quits).
 Session run_session(const std::string& body, const std::string& intro = kPastIntro, int width = 320,
-                    int height = 200) {
+                    int height = 200, const std::string& tail = std::string(kSave) + kQuit) {
     headless_test::TempDir dir;
     std::vector<uint8_t> pixels(static_cast<size_t>(width * height));
     for (int y = 0; y < height; ++y)
@@ -47,7 +48,7 @@ Session run_session(const std::string& body, const std::string& intro = kPastInt
                              files::encode_pcx(width, height, pixels, palette))) {
         return session;
     }
-    const std::string script = intro + kLoadPicture + body + kSave + kQuit;
+    const std::string script = intro + kLoadPicture + body + tail;
     headless_test::write_text_file(dir.file("script.txt"), script);
     const std::string command = "cd '" + dir.path.string() +
                                 "' && '" FERNLEAF_HEADLESS_EXE
@@ -255,6 +256,48 @@ TEST(MouseEdit, DragsGiveTheRecordsTheSameMovesWithKeysGive) {
         EXPECT_FALSE(mouse.shot.empty());
         EXPECT_EQ(mouse.shot, keys.shot);
     }
+}
+
+TEST(MouseUndo, EachDragIsOneStepAndCountsAsUnsavedWork) {
+    const std::string edit = kMouseBox + "tap F10\nwait 300\n";
+    const std::string undo = "down Ctrl\nwait 50\ntap Z 50\nup Ctrl\nwait 200\n";
+    struct Case {
+        const char* what;
+        std::string body;
+        int16_t rx, ry;
+    };
+    const Case cases[] = {
+        {"two drags, one undo: the first one's move stays",
+         drag(56, 54, 61, 57) + drag(60, 56, 62, 56) + undo, 5, 3},
+        {"two undos take both back", drag(56, 54, 61, 57) + drag(60, 56, 62, 56) + undo + undo, 0,
+         0},
+        {"a drag let go and the next pressed in the following tick are two steps",
+         "mouse 56 54\npress\nwait 100\nmouse 61 57\nwait 100\nrelease\nwait 40\nmouse 60 56\n"
+         "press\nwait 100\nmouse 62 56\nwait 100\nrelease\nwait 100\n" +
+             undo,
+         5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Session session = run_session(edit + c.body + "tap F10\nwait 300\n");
+        ASSERT_EQ(session.status, 0);
+        EXPECT_EQ(field(session.sprite, 20), c.rx);
+        EXPECT_EQ(field(session.sprite, 22), c.ry);
+    }
+    // A drag after the save is work the question before quitting asks about; one that moves
+    // nothing is none
+    const std::string saved_then = kMouseBox + kSave + "tap F10\nwait 300\n";
+    const std::string quit =
+        std::string("tap F10\nwait 300\n") + kQuit + "wait 300\ntap N\nwait 300\n";
+    const Session moved =
+        run_session(saved_then + drag(56, 54, 61, 57), kPastIntro, 320, 200, quit);
+    ASSERT_EQ(moved.status, 0);
+    EXPECT_NE(moved.trace.find("Sprite not saved!", moved.trace.rfind(" button up left")),
+              std::string::npos);
+    const Session still =
+        run_session(saved_then + drag(150, 150, 140, 140), kPastIntro, 320, 200, quit);
+    ASSERT_EQ(still.status, 0);
+    EXPECT_EQ(still.trace.find("Sprite not saved!"), std::string::npos);
 }
 
 TEST(MouseClicks, AClickAnswersAMessageAndTurnsAHelpPageButAnswersNoQuestion) {
