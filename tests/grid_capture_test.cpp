@@ -13,6 +13,7 @@
 #include "editor/picture_view.h"
 #include "files/sprite_file.h"
 #include "hw/keyboard.h"
+#include "hw/png_writer.h"
 #include "sprite/frame_table.h"
 #include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
@@ -83,14 +84,21 @@ void expect_sheet_frames(int first) {
     }
 }
 
-// The sheet as a PCX picture, colour 7 and the others in palette8(1).
+// The sheet as a PCX picture (or, for a .png name, an indexed PNG), colour 7 and the others in
+// palette8(1).
 void write_sheet(const std::string& path) {
     const hw::Picture p = sheet();
+    const auto p8 = picture_test::palette8(1);
+    if (path.ends_with(".png")) {
+        picture_test::write_bytes(path,
+                                  hw::encode_png(hw::PngPicture{p.width, p.height, p.pixels, p8}));
+        return;
+    }
     picture_test::write_bytes(
-        path, picture_test::standard_pcx(
-                  p.width, p.height,
-                  [&](int x, int y) { return p.pixels[static_cast<size_t>(y * p.width + x)]; },
-                  picture_test::palette8(1)));
+        path,
+        picture_test::standard_pcx(
+            p.width, p.height,
+            [&](int x, int y) { return p.pixels[static_cast<size_t>(y * p.width + x)]; }, p8));
 }
 
 std::string repeat(const std::string& line, int times) {
@@ -99,9 +107,12 @@ std::string repeat(const std::string& line, int times) {
     return out;
 }
 
-TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchoredFrames) {
+class SheetKinds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SheetKinds, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchoredFrames) {
     headless_test::TempDir dir;
-    write_sheet(dir.file("walk.pcx"));
+    const std::string name = GetParam();
+    write_sheet(dir.file(name));
     // The cursor to the sheet's corner at speed 1, a box of one cell in one-pixel steps, then K
     // on the background, G and Y, and a save.
     const std::string script =
@@ -114,7 +125,7 @@ TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchor
         "tap Space\nwait 300\ndown Alt\ndown X\nwait 200\n";
     headless_test::write_text_file(dir.file("script.txt"), script);
     const auto run = headless_test::run_in(
-        dir, "'" FERNLEAF_HEADLESS_EXE "' --trace trace.txt script.txt walk.pcx");
+        dir, "'" FERNLEAF_HEADLESS_EXE "' --trace trace.txt script.txt " + name);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string trace = headless_test::read_text_file(dir.file("trace.txt"));
     EXPECT_NE(trace.find("text 1 25 \"(0,0/47,63) L(48,64)\""), std::string::npos);
@@ -137,13 +148,13 @@ TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchor
                   p8[kBackground * 3 + 1], p8[kBackground * 3 + 2]);
     for (const std::string& key : {std::string("7"), std::string(colour)}) {
         const auto sliced = tool_test::run_tool(
-            dir, "slice walk.pcx --cell 48x64 --key-colour '" + key + "' --out sliced.spr");
+            dir, "slice " + name + " --cell 48x64 --key-colour '" + key + "' --out sliced.spr");
         ASSERT_EQ(sliced.status, 0) << sliced.err;
         EXPECT_TRUE(picture_test::read_bytes(dir.file("sliced.spr")) == saved) << key;
     }
     // --frames and --origin: the first three cells from the second one on.
     const auto three = tool_test::run_tool(
-        dir, "slice walk.pcx --cell 48x64 --origin 48,0 --key-colour 7 --frames 3 --out 3.spr");
+        dir, "slice " + name + " --cell 48x64 --origin 48,0 --key-colour 7 --frames 3 --out 3.spr");
     ASSERT_EQ(three.status, 0) << three.err;
     ASSERT_EQ(files::decode_sprite(picture_test::read_bytes(dir.file("3.spr"))), 0);
     EXPECT_EQ(sprite::frame_count, 3);
@@ -151,6 +162,8 @@ TEST(GridCapture, KeyColourThenGridCutsASheetWiderThanTheScreenIntoTrimmedAnchor
     EXPECT_EQ(sprite::frame_records[2].width, figure(3).w);
     app::reset_program_state();
 }
+
+INSTANTIATE_TEST_SUITE_P(GridCapture, SheetKinds, ::testing::Values("walk.pcx", "walk.png"));
 
 TEST(GridCapture, SliceRefusesWhatCannotBeCutAndWritesNothing) {
     headless_test::TempDir dir;

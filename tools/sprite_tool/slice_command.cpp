@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/pcx.h"
 #include "files/picture_kind.h"
+#include "files/picture_read.h"
 #include "files/sprite_file.h"
 #include "files/true_colour.h"
 #include "sprite/frame_table.h"
@@ -92,10 +92,10 @@ int key_entry(const std::string& text, const hw::Picture& picture, const hw::Pal
 // The whole picture and its colours, as the editor opens it.
 void read_sheet(const std::string& path, hw::Picture& picture, hw::Palette& palette) {
     const std::vector<uint8_t> bytes = read_input(path, files::kMaxPictureFileBytes);
-    if (!files::decode_pcx(bytes, picture, palette)) {
+    if (files::decode_any_picture(bytes, picture, palette) == files::PictureLoad::kRefused) {
         fail(path +
-             " is not a picture the editor opens whole (a PCX of at most 16384 on a "
-             "side and 64 million pixels)");
+             " is not a picture the editor opens (PCX, PNG, GIF, BMP, TGA, QOI, JPEG or "
+             "WebP, at most 16384 on a side and 64 Mi pixels)");
     }
 }
 
