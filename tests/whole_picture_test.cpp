@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "app/shell.h"
+#include "editor/capture_mode.h"
+#include "editor/move.h"
+#include "editor/picture_view.h"
 #include "files/sprite_file.h"
+#include "hw/keyboard.h"
 #include "sprite/frame_table.h"
+#include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
 #include "tests/picture_test_support.h"
 
@@ -204,6 +209,50 @@ TEST(WholePicture, CtrlArrowsPanOverTheWholePictureAndACaptureTakesThePicturesPi
     ASSERT_TRUE(home.ok);
     EXPECT_EQ(differences(home, 0, 0, 16, 120), 0);
     EXPECT_LT(trace.rfind("V("), home_key);
+}
+
+// One tick of capture mode with Ctrl held and an arrow held (or, in one-pixel steps, pressed)
+// or Home pressed: where the view and the cursor end up.
+TEST(WholePicture, CtrlArrowsStepByEightOrOneAndStopAtTheEdges) {
+    struct Case {
+        const char* what;
+        int width, height;
+        int16_t start_x;
+        int16_t fine;
+        uint8_t key;
+        int16_t view_x, view_y;  // after the tick
+    };
+    namespace scan = hw::scan;
+    const Case cases[] = {
+        {"held: 8 a tick", 1000, 600, 0, 0, scan::kRight, 8, 0},
+        {"one-pixel steps: 1 a press", 1000, 600, 0, 1, scan::kRight, 1, 0},
+        {"down", 1000, 600, 0, 0, scan::kDown, 0, 8},
+        {"not past the right edge", 1000, 600, 678, 0, scan::kRight, 680, 0},
+        {"not past the left edge", 1000, 600, 3, 0, scan::kLeft, 0, 0},
+        {"a picture the screen holds does not move", 320, 200, 0, 0, scan::kRight, 0, 0},
+        {"Ctrl+Home", 1000, 600, 40, 0, scan::kHome, 0, 0},
+    };
+    for (const Case& c : cases) {
+        editor_test::reset_editor_state();
+        editor::take_picture(
+            hw::Picture{c.width, c.height, std::vector<uint8_t>(size_t(c.width) * c.height, 3)});
+        editor::view_x = c.start_x;
+        editor::fine_step = c.fine;
+        hw::key_held[scan::kCtrl] = 1;
+        if (c.key == scan::kHome || c.fine == 1) {
+            hw::key_pressed[c.key] = 1;
+        } else {
+            hw::key_held[c.key] = 1;
+        }
+        editor::capture_tick();
+        EXPECT_EQ(editor::view_x, c.view_x) << c.what;
+        EXPECT_EQ(editor::view_y, c.view_y) << c.what;
+        EXPECT_EQ(hw::key_pressed[c.key], 0) << c.what << ": the press is used up";
+        // The cursor keeps its place on the picture: the arrows moved the view, not it.
+        EXPECT_EQ(editor::cursor_x + editor::view_x, 161 + c.start_x) << c.what;
+        EXPECT_EQ(editor::cursor_y + editor::view_y, 134) << c.what;
+    }
+    app::reset_program_state();
 }
 
 }  // namespace
