@@ -6,9 +6,14 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <png.h>
+// clang-format off
+#include <cstdio>  // jpeglib.h wants FILE first
+#include <jpeglib.h>
+// clang-format on
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -152,6 +157,89 @@ LoadTyped image_loader() {
     return loader;
 }
 
+// libjpeg, loaded at the first JPEG that comes here.
+struct JpegLibrary {
+    decltype(&jpeg_std_error) std_error = nullptr;
+    decltype(&jpeg_CreateDecompress) create = nullptr;
+    decltype(&jpeg_mem_src) memory_source = nullptr;
+    decltype(&jpeg_read_header) read_header = nullptr;
+    decltype(&jpeg_start_decompress) start = nullptr;
+    decltype(&jpeg_read_scanlines) read_scanlines = nullptr;
+    decltype(&jpeg_destroy_decompress) destroy = nullptr;
+};
+
+const JpegLibrary* jpeg_library() {
+    static const JpegLibrary* const library = []() -> const JpegLibrary* {
+        void* handle = dlopen("libjpeg.so.62", RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) return nullptr;
+        static JpegLibrary jpeg;
+        const auto find = [handle](auto& function, const char* name) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+            return function != nullptr;
+        };
+        const bool found = find(jpeg.std_error, "jpeg_std_error") &&
+                           find(jpeg.create, "jpeg_CreateDecompress") &&
+                           find(jpeg.memory_source, "jpeg_mem_src") &&
+                           find(jpeg.read_header, "jpeg_read_header") &&
+                           find(jpeg.start, "jpeg_start_decompress") &&
+                           find(jpeg.read_scanlines, "jpeg_read_scanlines") &&
+                           find(jpeg.destroy, "jpeg_destroy_decompress");
+        return found ? &jpeg : nullptr;
+    }();
+    return library;
+}
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpeg_fails(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr) {}
+
+// A JPEG of one or three components decoded a row at a time by libjpeg straight into the
+// picture's RGBA rows, with SDL2_image's settings (RGB out, no quantising), so that no surface of
+// the whole picture is held beside them. Nothing for CMYK, which SDL2_image converts.
+std::optional<bool> read_jpeg_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+    const JpegLibrary* jpeg = jpeg_library();
+    if (jpeg == nullptr) return std::nullopt;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg->std_error(&errors.manager);
+    errors.manager.error_exit = jpeg_fails;
+    errors.manager.output_message = jpeg_quiet;
+    if (setjmp(errors.jump) != 0) {
+        jpeg->destroy(&info);
+        picture.pixels = {};
+        return false;
+    }
+    jpeg->create(&info, JPEG_LIB_VERSION, sizeof info);
+    jpeg->memory_source(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg->read_header(&info, TRUE);
+    if (info.num_components == 4) {
+        jpeg->destroy(&info);
+        return std::nullopt;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    info.quantize_colors = FALSE;
+    jpeg->start(&info);
+    const std::size_t row_bytes = std::size_t{info.output_width} * 4;
+    picture.pixels.resize(row_bytes * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.pixels.data() + row_bytes * info.output_scanline;
+        jpeg->read_scanlines(&info, &row, 1);
+    }
+    picture.width = static_cast<int>(info.output_width);
+    picture.height = static_cast<int>(info.output_height);
+    picture.indexed = false;
+    jpeg->destroy(&info);
+    return true;
+}
+
 // libwebp's demuxer and decoder, loaded at the first animated WebP (SDL2_image opens only
 // still ones).
 struct WebpLibrary {
@@ -242,6 +330,9 @@ bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
     if (bytes.empty() || bytes.size() > INT32_MAX || kind == nullptr) return false;
     if (std::strcmp(kind, "PNG") == 0) {
         if (const std::optional<bool> read = read_png_rgba(bytes, picture)) return *read;
+    }
+    if (std::strcmp(kind, "JPG") == 0) {
+        if (const std::optional<bool> read = read_jpeg_rgba(bytes, picture)) return *read;
     }
     if (std::strcmp(kind, "WEBP") == 0) {
         if (const std::optional<bool> read = read_animated_webp(bytes, picture)) return *read;

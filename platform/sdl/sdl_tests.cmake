@@ -15,6 +15,12 @@ if(FERNLEAF_TESTS AND GTest_FOUND)
   target_link_libraries(web_keys_test PRIVATE PkgConfig::SDL2 GTest::gtest GTest::gtest_main)
   gtest_discover_tests(web_keys_test DISCOVERY_TIMEOUT 60)
 
+  add_executable(sdl_picture_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_picture_test.cpp)
+  target_include_directories(sdl_picture_test PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(sdl_picture_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
+    GTest::gtest_main)
+  gtest_discover_tests(sdl_picture_test DISCOVERY_TIMEOUT 60)
+
   add_executable(sdl_window_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_window_test.cpp)
   target_include_directories(sdl_window_test PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(sdl_window_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
