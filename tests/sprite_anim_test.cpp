@@ -316,6 +316,7 @@ TEST(SpriteAnim, RefusalsLeaveNoAnimation) {
         {"anim walk.spr --palette colours.pal --out walk.gif --frames 2-4", 2},
         {"anim walk.spr --palette colours.pal --out walk.gif --frames 3-2", 2},
         {"anim walk.spr --palette colours.pal --out walk.gif --fps 0", 2},
+        {"anim walk.spr --palette colours.pal --out walk.gif --format png", 2},
         // No --palette and no walk.pal beside the sprite.
         {"anim walk.spr --out walk.gif", 1},
     };
