@@ -73,7 +73,8 @@ check "the user's own link in a shared folder is followed" same private/own.spr 
 plant walk.spr
 # The sprite opened at the start, then S to the link.
 printf 'wait 1000\ntap Space\nwait 1000\ntap Space\nwait 300\ndown S\nwait 100\nup S\nwait 200\n' >s.txt
-printf 'type "walk.spr"\ntap Enter\nwait 400\ntap Space\nwait 200\n' >>s.txt
+# Y to "<walk.spr> exists! Replace it?(Y/N)", then the result.
+printf 'type "walk.spr"\ntap Enter\nwait 400\ntap Y\nwait 400\ntap Space\nwait 200\n' >>s.txt
 (cd shared && "$editor" --trace ../trace.txt ../s.txt ../new.spr >/dev/null 2>&1)
 check "S refuses another user's link" same private/walk.spr private/victim
 check "  ... with the usual failure line" grep -q '"Can.t write sprite! : <walk.spr>"' trace.txt

@@ -240,8 +240,7 @@ std::optional<bool> read_jpeg_rgba(std::span<const uint8_t> bytes, hw::DecodedPi
     return true;
 }
 
-// libwebp's demuxer and decoder, loaded at the first animated WebP (SDL2_image opens only
-// still ones).
+// libwebp's demuxer and decoder, loaded at the first WebP.
 struct WebpLibrary {
     decltype(&WebPDemuxInternal) demux = nullptr;
     decltype(&WebPDemuxGetI) get_info = nullptr;
@@ -273,17 +272,13 @@ const WebpLibrary* webp_library() {
     return library;
 }
 
-// An animated WebP's first image, as an animated GIF's: its frame decoded straight into its
-// place on a clear canvas of the animation's size. Nothing for a still WebP.
-std::optional<bool> read_animated_webp(std::span<const uint8_t> bytes,
-                                       hw::DecodedPicture& picture) {
-    constexpr uint8_t kAnimationFlag = 0x02;
-    if (bytes.size() < 30 || std::memcmp(bytes.data() + 12, "VP8X", 4) != 0 ||
-        (bytes[20] & kAnimationFlag) == 0) {
-        return std::nullopt;
-    }
+// A WebP decoded by libwebp straight into the picture's RGBA rows, as SDL2_image's own decode
+// would give them, with no surface beside them; of an animated one its first image, as of an
+// animated GIF (which SDL2_image refuses): the frame in its place on a clear canvas of the
+// animation's size.
+std::optional<bool> read_webp_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
     const WebpLibrary* webp = webp_library();
-    if (webp == nullptr) return false;
+    if (webp == nullptr) return std::nullopt;
     const WebPData data{bytes.data(), bytes.size()};
     struct DemuxFree {
         const WebpLibrary* webp;
@@ -335,7 +330,7 @@ bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
         if (const std::optional<bool> read = read_jpeg_rgba(bytes, picture)) return *read;
     }
     if (std::strcmp(kind, "WEBP") == 0) {
-        if (const std::optional<bool> read = read_animated_webp(bytes, picture)) return *read;
+        if (const std::optional<bool> read = read_webp_rgba(bytes, picture)) return *read;
     }
     const LoadTyped load = image_loader();
     if (load == nullptr) return false;
