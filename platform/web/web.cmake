@@ -72,8 +72,38 @@ file(COPY ${WEB_NODE_MODULES}/iobuffer/lib/ DESTINATION ${WEB_LIB}/iobuffer FILE
   PATTERN "*.js")
 file(COPY ${WEB_NODE_MODULES}/fflate/esm/browser.js DESTINATION ${WEB_LIB}/fflate)
 file(READ ${WEB_NODE_MODULES}/omggif/omggif.js WEB_OMGGIF)
-file(WRITE ${WEB_LIB}/omggif.mjs "const exports = {};\n${WEB_OMGGIF}\nexport {GifReader, GifReaderLZWOutputIndexStream};\n")
+file(WRITE ${WEB_LIB}/omggif.mjs "const exports = {};\n${WEB_OMGGIF}\nexport {GifReader, GifReaderLZWOutputIndexStream, GifWriter};\n")
 file(READ ${WEB_NODE_MODULES}/image-q/dist/cjs/image-q.cjs WEB_IMAGE_Q)
 file(WRITE ${WEB_LIB}/image-q.mjs "const module = {exports: {}};\n${WEB_IMAGE_Q}\nexport default module.exports;\n")
 configure_file(${WEB_DIR}/web_pictures.mjs ${CMAKE_BINARY_DIR}/web_pictures.mjs COPYONLY)
 
+
+# The sprite tool built into the page for its export buttons: the tool's own commands on the
+# page's memory file system, with the page's PNG and GIF libraries in place of libpng and
+# giflib (tools/sprite_tool/web/). The header-only libraries it uses come from Debian's
+# /usr/include, each through a folder of its own so that no other system header is seen.
+set(WEB_TOOL_INCLUDE ${CMAKE_BINARY_DIR}/tool_include)
+file(MAKE_DIRECTORY ${WEB_TOOL_INCLUDE})
+foreach(library nlohmann stb)
+  if(NOT EXISTS ${WEB_TOOL_INCLUDE}/${library})
+    file(CREATE_LINK /usr/include/${library} ${WEB_TOOL_INCLUDE}/${library} SYMBOLIC)
+  endif()
+endforeach()
+file(GLOB WEB_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sprite_tool/*.cpp
+  ${CMAKE_SOURCE_DIR}/tools/sprite_tool/web/*.cpp)
+list(REMOVE_ITEM WEB_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/sprite_tool/png_io.cpp
+  ${CMAKE_SOURCE_DIR}/tools/sprite_tool/gif_writer.cpp
+  ${CMAKE_SOURCE_DIR}/tools/sprite_tool/webp_writer.cpp)
+file(GLOB WEB_TOOL_FORMATS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/files/*.cpp
+  ${CMAKE_SOURCE_DIR}/sprite/*.cpp)
+add_executable(fernleaf-sprite ${WEB_TOOL_SOURCES} ${WEB_TOOL_FORMATS}
+  ${CMAKE_SOURCE_DIR}/hw/role_colours.cpp)
+target_include_directories(fernleaf-sprite PRIVATE ${CMAKE_SOURCE_DIR})
+target_include_directories(fernleaf-sprite SYSTEM PRIVATE ${WEB_TOOL_INCLUDE})
+target_compile_options(fernleaf-sprite PRIVATE ${WEB_OPT} -fexceptions)
+# A module the page instantiates for each run, as a command line runs the tool once.
+target_link_options(fernleaf-sprite PRIVATE ${WEB_OPT} -fexceptions -sMODULARIZE=1
+  -sEXPORT_ES6=1 -sEXPORT_NAME=createSpriteTool -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1
+  -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']")
+set_target_properties(fernleaf-sprite PROPERTIES SUFFIX ".mjs")
+configure_file(${WEB_DIR}/web_export.mjs ${CMAKE_BINARY_DIR}/web_export.mjs COPYONLY)

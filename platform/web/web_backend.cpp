@@ -56,6 +56,11 @@ EM_JS(void, web_set_title, (const char* title, int unsaved),
 EM_JS(void, web_stdout, (const char* text, int length),
       { Module.fernleafPage.stdout(HEAPU8.slice(text, text + length)); });
 
+// The editor's current palette (768 six-bit values, as F5 saves it), for the page's exports.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* web_current_palette() {
+    return hw::current_palette.data();
+}
+
 namespace web {
 
 namespace {

@@ -59,6 +59,12 @@ Module.fernleafPage = (() => {
       event.preventDefault();
       return;
     }
+    // Ctrl+Shift+E and Ctrl+Shift+G export the sprite; the editor reads neither.
+    if (event.ctrlKey && event.shiftKey && (event.code === 'KeyE' || event.code === 'KeyG')) {
+      if (down && !event.repeat) exportSprite(event.code === 'KeyE' ? 'sheet' : 'gif');
+      event.preventDefault();
+      return;
+    }
     // Every other key is the editor's while the canvas has focus: F1, F5, Tab, Backspace...
     event.preventDefault();
     if (down) {
@@ -449,6 +455,7 @@ Module.fernleafPage = (() => {
     }
     showFiles();
     markSaved();
+    noteSprite(path);
     tell('Saved ' + name + ': downloaded, and kept in this browser.', 'done');
     return 1;
   }
@@ -588,6 +595,7 @@ Module.fernleafPage = (() => {
     const unkept = why === undefined ? '' :
         ' It is NOT kept in this browser (' + why + ').';
     notKept.delete(name);
+    if (outcome !== 2) noteSprite(path);
     if (outcome === 2) {
       tell((said || 'Can\'t open ' + name) + unkept, 'failed');
     } else if (outcome === 1) {
@@ -626,6 +634,74 @@ Module.fernleafPage = (() => {
     if (running) receiveFiles(Array.from(picker.files));
     picker.value = '';
   });
+
+  // --- Exports ------------------------------------------------------------------------------
+  // The sprite tool's export and anim, run in the page on the sprite file last saved or opened,
+  // with the palette file beside it (same name, .pal) or else the editor's current palette.
+  const kSpriteMagic = 'TALVORNsprite';
+  const sheetButton = document.getElementById('export-sheet');
+  const gifButton = document.getElementById('export-gif');
+  let lastSprite = null;
+  let exporting = false;
+
+  function noteSprite(path) {
+    try {
+      const full = PATH.normalize(path.startsWith('/') ? path : FS.cwd() + '/' + path);
+      const head = FS.readFile(full).subarray(0, kSpriteMagic.length);
+      if (String.fromCharCode(...head) !== kSpriteMagic) return;
+      lastSprite = full;
+      sheetButton.disabled = gifButton.disabled = false;
+      const name = PATH.basename(full);
+      sheetButton.title = 'The sheet of ' + name + ', as the sprite tool\'s export makes it';
+      gifButton.title = name + ' as an animated GIF, as the sprite tool\'s anim makes it';
+    } catch (e) {
+      // Not a file this page can read: nothing to export.
+    }
+  }
+
+  async function exportSprite(kind) {
+    if (lastSprite === null || exporting) return;
+    exporting = true;
+    const name = PATH.basename(lastSprite);
+    const base = name.replace(/\.[^.]*$/, '') || name;
+    tell('Making the ' + (kind === 'gif' ? 'GIF' : 'sheet') + ' of ' + name + '...', 'working');
+    try {
+      const inputs = {[name]: FS.readFile(lastSprite)};
+      const besidePath = PATH.dirname(lastSprite) + '/' + base + '.pal';
+      let palette = 'current.pal';
+      let from = 'the editor\'s current palette';
+      try {
+        inputs[base + '.pal'] = FS.readFile(besidePath);
+        palette = base + '.pal';
+        from = palette;
+      } catch (e) {
+        const at = Module._web_current_palette();
+        inputs[palette] = HEAPU8.slice(at, at + 768);
+      }
+      const outputs = kind === 'gif' ? [base + '.gif'] : [base + '.png', base + '.json'];
+      const args = kind === 'gif' ?
+          ['anim', name, '--palette', palette, '--out', outputs[0]] :
+          ['export', name, '--palette', palette, '--out', outputs[0], '--json', outputs[1]];
+      const {runTool} = await import('./web_export.mjs');
+      const result = await runTool(args, inputs, outputs);
+      if (result.status !== 0) {
+        tell('Could not export ' + name + ': ' + (result.said || 'the sprite tool failed'),
+             'failed');
+      } else {
+        for (const output of outputs) offerDownload(output, result.files[output]);
+        tell('Downloaded ' + outputs.join(' and ') + ' (colours from ' + from + ').', 'done');
+      }
+    } catch (error) {
+      console.warn('fernleaf: exporting ' + name + ': ' + (error.stack || error));
+      tell('Could not export ' + name + ': ' + error, 'failed');
+    } finally {
+      exporting = false;
+      if (running) canvas.focus();
+    }
+  }
+
+  sheetButton.addEventListener('click', () => exportSprite('sheet'));
+  gifButton.addEventListener('click', () => exportSprite('gif'));
 
   // --- Unsaved work ---------------------------------------------------------------------------
   // Work the user did since the last save the page saw: keys or clicks that reached the editor,

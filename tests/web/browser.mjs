@@ -14,6 +14,7 @@ export const webDir = process.env.FERNLEAF_WEB_DIR || join(top, 'build-web');
 export const headlessExe =
     process.env.FERNLEAF_HEADLESS_EXE || join(top, 'build', 'fernleaf-spriter-headless');
 export const runDir = process.env.FERNLEAF_RUN_DIR || join(top, 'build', 'run');
+export const toolExe = process.env.FERNLEAF_TOOL_EXE || join(top, 'build', 'fernleaf-sprite');
 
 // A served page and a browser of its own, with a fresh profile (so a fresh IndexedDB); `dir` is
 // the folder served.
