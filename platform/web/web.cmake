@@ -71,11 +71,22 @@ file(COPY ${WEB_NODE_MODULES}/fast-png/lib/ DESTINATION ${WEB_LIB}/fast-png FILE
 file(COPY ${WEB_NODE_MODULES}/iobuffer/lib/ DESTINATION ${WEB_LIB}/iobuffer FILES_MATCHING
   PATTERN "*.js")
 file(COPY ${WEB_NODE_MODULES}/fflate/esm/browser.js DESTINATION ${WEB_LIB}/fflate)
+# The decoder also runs in a Worker, where no import map reaches: fast-png's own imports name
+# the files beside it.
+file(GLOB WEB_FAST_PNG_FILES ${WEB_LIB}/fast-png/*.js)
+foreach(file ${WEB_FAST_PNG_FILES})
+  file(READ ${file} WEB_TEXT)
+  string(REPLACE "from 'fflate'" "from '../fflate/browser.js'" WEB_TEXT "${WEB_TEXT}")
+  string(REPLACE "from 'iobuffer'" "from '../iobuffer/iobuffer.js'" WEB_TEXT "${WEB_TEXT}")
+  file(WRITE ${file} "${WEB_TEXT}")
+endforeach()
 file(READ ${WEB_NODE_MODULES}/omggif/omggif.js WEB_OMGGIF)
 file(WRITE ${WEB_LIB}/omggif.mjs "const exports = {};\n${WEB_OMGGIF}\nexport {GifReader, GifReaderLZWOutputIndexStream, GifWriter};\n")
 file(READ ${WEB_NODE_MODULES}/image-q/dist/cjs/image-q.cjs WEB_IMAGE_Q)
 file(WRITE ${WEB_LIB}/image-q.mjs "const module = {exports: {}};\n${WEB_IMAGE_Q}\nexport default module.exports;\n")
 configure_file(${WEB_DIR}/web_pictures.mjs ${CMAKE_BINARY_DIR}/web_pictures.mjs COPYONLY)
+configure_file(${WEB_DIR}/web_picture_worker.mjs ${CMAKE_BINARY_DIR}/web_picture_worker.mjs
+  COPYONLY)
 
 
 # The sprite tool built into the page for its export buttons: the tool's own commands on the

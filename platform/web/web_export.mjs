@@ -2,8 +2,8 @@
 // the tool compiled into fernleaf-sprite.mjs, a fresh instance for each run as a command line
 // would start it, its files in the instance's memory, its PNG and GIF bytes made by the page's
 // libraries.
-import {decode as decodePng, encode as encodePng} from 'fast-png';
-import {GifWriter} from 'omggif';
+import {decode as decodePng, encode as encodePng} from './lib/fast-png/index.js';
+import {GifWriter} from './lib/omggif.mjs';
 
 import createSpriteTool from './fernleaf-sprite.mjs';
 

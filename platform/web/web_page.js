@@ -513,10 +513,50 @@ Module.fernleafPage = (() => {
   // waits here until the program has copied it.
   let decoded = null;
 
+  // A decode that takes longer than this tells how long it has taken so far.
+  const kProgressAfterMs = 500;
+
+  // Decodes in a Worker of its own (web_picture_worker.mjs), ended when it has answered; where no
+  // Worker can start, here.
+  function decodeInWorker(bytes, kind) {
+    return new Promise((resolve, fail) => {
+      let worker;
+      try {
+        worker = new Worker('./web_picture_worker.mjs', {type: 'module'});
+      } catch (error) {
+        fail(error);
+        return;
+      }
+      worker.onmessage = (event) => {
+        worker.terminate();
+        resolve(event.data.picture);
+      };
+      worker.onerror = (event) => {
+        worker.terminate();
+        fail(new Error(event.message || 'the decoder stopped'));
+      };
+      // A copy, not a transfer: the bytes are still here should the Worker fail.
+      worker.postMessage({bytes, kind});
+    });
+  }
+
   async function decodePicture(bytes, kind) {
     decoded = null;
-    const decoder = await pictureDecoder;
-    decoded = decoder ? await decoder.decodePicture(bytes, kind) : null;
+    const started = performance.now();
+    const size = (bytes.length / 1048576).toFixed(1) + ' MB';
+    const progress = setInterval(() => {
+      const seconds = ((performance.now() - started) / 1000).toFixed(1);
+      tell('Reading a ' + kind + ' picture (' + size + ')... ' + seconds + ' s', 'working');
+    }, kProgressAfterMs);
+    try {
+      decoded = await decodeInWorker(bytes, kind);
+    } catch (error) {
+      console.warn('fernleaf: decoding without a Worker: ' + error);
+      const decoder = await pictureDecoder;
+      decoded = decoder ? await decoder.decodePicture(bytes, kind) : null;
+    } finally {
+      clearInterval(progress);
+    }
     return decoded ? 1 : 0;
   }
 

@@ -4,12 +4,10 @@
 // browser's own decoders. True-colour pictures of more than 255 colours (at
 // the DAC's levels) are reduced to 255 with image-q first, without dithering, since the editor
 // has no reduction of its own here.
-import {decode as decodePng} from 'fast-png';
-import {GifReader, GifReaderLZWOutputIndexStream} from 'omggif';
-import imageQ from 'image-q';
+import {decode as decodePng} from './lib/fast-png/index.js';
+import {GifReader, GifReaderLZWOutputIndexStream} from './lib/omggif.mjs';
+import imageQ from './lib/image-q.mjs';
 
-const kVisibleWidth = 320;
-const kVisibleHeight = 200;
 const kOpaqueFrom = 128;  // as the editor counts a pixel opaque
 const kMaxColours = 255;
 
@@ -330,62 +328,61 @@ async function fromBrowser(bytes) {
           pixels: new Uint8Array(data.buffer, data.byteOffset, data.length)};
 }
 
-// More than 255 colours at the DAC's levels in the part the editor shows: its opaque pixels
-// mapped to the nearest of 255 colours that image-q picks for them.
+// Pixels image-q picks the 255 colours from: enough for a good palette, few enough to be quick.
+const kMostSamples = 1 << 20;
+
+// More than 255 colours at the DAC's levels in the whole picture (the editor keeps all of it):
+// its opaque pixels mapped, in place, to the nearest of 255 colours that image-q picks from a
+// spread of them. Colours are compared at the DAC's levels, as the editor keeps them.
 function reduceIfNeeded(picture) {
-  const {width, pixels} = picture;
-  const w = Math.min(width, kVisibleWidth);
-  const h = Math.min(picture.height, kVisibleHeight);
-  const seen = new Set();
-  for (let y = 0; y < h; ++y) {
-    for (let x = 0; x < w; ++x) {
-      const o = (y * width + x) * 4;
-      if (pixels[o + 3] < kOpaqueFrom) continue;
-      seen.add((dacLevel(pixels[o]) << 12) | (dacLevel(pixels[o + 1]) << 6) |
-               dacLevel(pixels[o + 2]));
+  const {width, height, pixels} = picture;
+  const count = width * height;
+  const seen = new Uint8Array(1 << 18);
+  let colours = 0;
+  for (let o = 0; o < count * 4 && colours <= kMaxColours; o += 4) {
+    if (pixels[o + 3] < kOpaqueFrom) continue;
+    const key = (dacLevel(pixels[o]) << 12) | (dacLevel(pixels[o + 1]) << 6) |
+        dacLevel(pixels[o + 2]);
+    if (seen[key] === 0) {
+      seen[key] = 1;
+      ++colours;
     }
   }
-  if (seen.size <= kMaxColours) return picture;
-  const opaque = [];
-  for (let y = 0; y < h; ++y) {
-    for (let x = 0; x < w; ++x) {
-      const o = (y * width + x) * 4;
-      if (pixels[o + 3] >= kOpaqueFrom) opaque.push(pixels[o], pixels[o + 1], pixels[o + 2], 255);
-    }
+  if (colours <= kMaxColours) return picture;
+  const step = Math.max(1, Math.floor(count / kMostSamples));
+  const samples = [];
+  for (let p = 0; p < count; p += step) {
+    const o = p * 4;
+    if (pixels[o + 3] >= kOpaqueFrom) samples.push(pixels[o], pixels[o + 1], pixels[o + 2], 255);
   }
   const points = imageQ.utils.PointContainer.fromUint8Array(
-      Uint8Array.from(opaque), opaque.length / 4, 1);
+      Uint8Array.from(samples), samples.length / 4, 1);
   const palette = imageQ.buildPaletteSync([points], {colors: kMaxColours})
                       .getPointContainer().getPointArray();
-  const cache = new Map();
-  const nearest = (r, g, b) => {
-    const k = (r << 16) | (g << 8) | b;
-    let best = cache.get(k);
-    if (best !== undefined) return best;
-    let bestDistance = Infinity;
-    for (const p of palette) {
-      const d = (p.r - r) ** 2 + (p.g - g) ** 2 + (p.b - b) ** 2;
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = p;
-      }
+  const nearestOf = new Int16Array(1 << 18).fill(-1);
+  for (let o = 0; o < count * 4; o += 4) {
+    if (pixels[o + 3] < kOpaqueFrom) continue;
+    const key = (dacLevel(pixels[o]) << 12) | (dacLevel(pixels[o + 1]) << 6) |
+        dacLevel(pixels[o + 2]);
+    let best = nearestOf[key];
+    if (best < 0) {
+      let bestDistance = Infinity;
+      palette.forEach((c, i) => {
+        const d = (c.r - pixels[o]) ** 2 + (c.g - pixels[o + 1]) ** 2 + (c.b - pixels[o + 2]) ** 2;
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = i;
+        }
+      });
+      nearestOf[key] = best;
     }
-    cache.set(k, best);
-    return best;
-  };
-  const out = Uint8Array.from(pixels);
-  for (let y = 0; y < h; ++y) {
-    for (let x = 0; x < w; ++x) {
-      const o = (y * width + x) * 4;
-      if (out[o + 3] < kOpaqueFrom) continue;
-      const p = nearest(out[o], out[o + 1], out[o + 2]);
-      out[o] = p.r;
-      out[o + 1] = p.g;
-      out[o + 2] = p.b;
-      out[o + 3] = 255;
-    }
+    const c = palette[best];
+    pixels[o] = c.r;
+    pixels[o + 1] = c.g;
+    pixels[o + 2] = c.b;
+    pixels[o + 3] = 255;
   }
-  return {...picture, pixels: out, reduced: true};
+  return {...picture, reduced: true};
 }
 
 // The picture in `bytes` of the kind the editor named ("PNG", "GIF", "BMP", "JPG", "WEBP", ...),

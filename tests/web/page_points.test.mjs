@@ -83,17 +83,30 @@ test('a file the editor refuses shows its failure under the canvas, as the scree
   await page.close();
 });
 
-test('a true-colour picture of more than 255 colours says "COLOURS reduced!"', async () => {
-  const data = new Uint8Array(64 * 64 * 3);
-  for (let i = 0; i < 64 * 64; ++i) data.set([(i * 4) & 255, (i >> 4) & 255, (i * 7) & 255], i * 3);
-  const png = Buffer.from(encode({width: 64, height: 64, data, channels: 3, depth: 8}));
-  const page = await openPage(session);
-  await pressSteps(page, kPastIntro);
-  await dropOnCanvas(page, 'many.png', png);
-  const told = await waitForStatus(page, 'COLOURS reduced!');
-  assert.deepEqual(told, {text: 'Opened many.png: COLOURS reduced! : <many.png>', kind: 'warning'});
-  await page.close();
-});
+// A true-colour PNG of many colours all over it, the picture larger than the screen or not.
+function manyColours(width, height) {
+  const data = new Uint8Array(width * height * 3);
+  for (let i = 0; i < width * height; ++i) {
+    data.set([(i * 4) & 255, (i >> 4) & 255, (i * 7) & 255], i * 3);
+  }
+  return Buffer.from(encode({width, height, data, channels: 3, depth: 8}));
+}
+
+for (const [width, height] of [[64, 64], [640, 400]]) {
+  test(`a ${width} x ${height} true-colour picture of more than 255 colours loads and says "COLOURS reduced!"`, async () => {
+    const page = await openPage(session);
+    await pressSteps(page, kPastIntro);
+    await dropOnCanvas(page, 'many.png', manyColours(width, height));
+    const told = await waitForStatus(page, 'many.png:');
+    assert.deepEqual(told, {text: 'Opened many.png: COLOURS reduced! : <many.png>',
+                            kind: 'warning'});
+    const loaded = await page.evaluate(() => performance.getEntriesByType('resource')
+                                                 .map((entry) => entry.name));
+    assert.ok(loaded.some((name) => name.endsWith('/web_picture_worker.mjs')),
+              'decoded in a Worker, off the page\'s own thread');
+    await page.close();
+  });
+}
 
 test('a warning of the start stays under the canvas while the editor runs', async () => {
   const page = await session.browser.newPage();
