@@ -26,7 +26,7 @@ after(async () => {
 });
 
 const arrows = (key, n) => Array.from({length: n}, () => ['tap', key, 0]);
-// Past the intro, two frames of different sizes saved as two.spr and the palette as two.pal.
+// Past the intro, two frames of different sizes saved as two.spr (two.pal beside it).
 const kMakeFiles = [
   ['wait', 1000], ['tap', 'Space', 1000], ['tap', 'Tab', 100], ['tap', 'Enter', 200],
   ...arrows('Right', 3), ...arrows('Down', 2), ['wait', 100], ['tap', 'Enter', 200],
@@ -35,7 +35,6 @@ const kMakeFiles = [
   ...arrows('Up', 2), ['tap', 'Enter', 200], ...arrows('Right', 5), ...arrows('Down', 7),
   ['wait', 100], ['tap', 'Enter', 200], ['tap', 'Enter', 300], ['tap', 'Space', 300],
   ['tap', 'S', 0], ['type', 'two.spr'], ['tap', 'Enter', 500], ['tap', 'Space', 300],
-  ['tap', 'F5', 200], ['type', 'two.pal'], ['tap', 'Enter', 500], ['tap', 'Space', 300],
 ];
 
 async function downloaded(dir, names, ms = 20000) {

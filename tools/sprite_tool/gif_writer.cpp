@@ -63,14 +63,7 @@ bool put_image(GifFileType* gif, const GifAnimation& a, size_t index) {
 }  // namespace
 
 std::vector<uint8_t> encode_gif_animation(const GifAnimation& a) {
-    const size_t pixels = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
-    if (a.width < 1 || a.height < 1 || a.width > 65535 || a.height > 65535 ||
-        a.palette.size() != 768 || a.images.empty() || a.delays_cs.size() != a.images.size()) {
-        return {};
-    }
-    for (const auto& image : a.images) {
-        if (image.size() != pixels) return {};
-    }
+    if (!gif_animation_fits(a)) return {};
     std::vector<uint8_t> out;
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&out, append_bytes, &error));

@@ -17,6 +17,10 @@ struct GifAnimation {
     std::optional<uint8_t> transparent;        // the index shown as see-through, if any
 };
 
+// Whether the animation is one a GIF can hold: a size of 1 to 65535 a side, 256 colours, at
+// least one image, each of the whole size with its delay.
+bool gif_animation_fits(const GifAnimation& animation);
+
 // The GIF's bytes; empty when giflib cannot encode it.
 std::vector<uint8_t> encode_gif_animation(const GifAnimation& animation);
 

@@ -7,13 +7,18 @@
 #include "tools/sprite_tool/gif_writer.h"
 
 EM_JS(void, web_gif_start, (int width, int height, const uint8_t* palette, int transparent), {
-    Module.codecGif = {width, height, palette: HEAPU8.slice(palette, palette + 768),
-                       transparent: transparent < 0 ? null : transparent, frames: []};
+    Module.codecGif = {
+        width,
+        height,
+        palette : HEAPU8.slice(palette, palette + 768),
+        transparent : transparent < 0 ? null : transparent,
+        frames : []
+    };
 });
 EM_JS(void, web_gif_frame, (const uint8_t* pixels, int delay_cs), {
     const gif = Module.codecGif;
-    gif.frames.push({pixels: HEAPU8.slice(pixels, pixels + gif.width * gif.height),
-                     delay: delay_cs});
+    gif.frames.push(
+        {pixels : HEAPU8.slice(pixels, pixels + gif.width * gif.height), delay : delay_cs});
 });
 // The animation's bytes wait in the page for web_gif_take; their count, 0 on failure.
 EM_JS(int, web_gif_finish, (), {
@@ -22,7 +27,7 @@ EM_JS(int, web_gif_finish, (), {
     Module.codecResult = out;
     return out ? out.length : 0;
 });
-EM_JS(void, web_gif_take, (uint8_t* to), {
+EM_JS(void, web_gif_take, (uint8_t * to), {
     HEAPU8.set(Module.codecResult, to);
     Module.codecResult = null;
 });
@@ -30,14 +35,7 @@ EM_JS(void, web_gif_take, (uint8_t* to), {
 namespace sprite_tool {
 
 std::vector<uint8_t> encode_gif_animation(const GifAnimation& a) {
-    const size_t pixels = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
-    if (a.width < 1 || a.height < 1 || a.width > 65535 || a.height > 65535 ||
-        a.palette.size() != 768 || a.images.empty() || a.delays_cs.size() != a.images.size()) {
-        return {};
-    }
-    for (const auto& image : a.images) {
-        if (image.size() != pixels) return {};
-    }
+    if (!gif_animation_fits(a)) return {};
     web_gif_start(a.width, a.height, a.palette.data(), a.transparent ? *a.transparent : -1);
     for (size_t i = 0; i < a.images.size(); ++i) web_gif_frame(a.images[i].data(), a.delays_cs[i]);
     const int size = web_gif_finish();

@@ -12,10 +12,9 @@ EM_JS(int, web_png_encode,
       (const uint8_t* pixels, int width, int height, const uint8_t* palette, int entries,
        int transparent_zero),
       {
-          const out = Module.codecs.encodePng(HEAPU8.slice(pixels, pixels + width * height),
-                                              width, height,
-                                              HEAPU8.slice(palette, palette + entries * 3),
-                                              transparent_zero !== 0);
+          const out = Module.codecs.encodePng(HEAPU8.slice(pixels, pixels + width * height), width,
+                                              height, HEAPU8.slice(palette, palette + entries * 3),
+                                              transparent_zero != 0);
           Module.codecResult = out;
           return out ? out.length : 0;
       });
@@ -30,14 +29,14 @@ EM_JS(int, web_png_decode, (const uint8_t* bytes, int size), {
 });
 EM_JS(int, web_png_field, (int field), {
     const image = Module.codecImage;
-    return field === 0 ? image.width : field === 1 ? image.height : image.palette.length;
+    return field == 0 ? image.width : field == 1 ? image.height : image.palette.length;
 });
-EM_JS(void, web_png_take_palette, (uint8_t* to), {
+EM_JS(void, web_png_take_palette, (uint8_t * to), {
     HEAPU8.set(Module.codecImage.palette, to);
     Module.codecImage = null;
 });
 // Copies the bytes the last call left in the page to `to`, and lets them go.
-EM_JS(void, web_codec_take, (uint8_t* to), {
+EM_JS(void, web_codec_take, (uint8_t * to), {
     HEAPU8.set(Module.codecResult, to);
     Module.codecResult = null;
 });
@@ -51,9 +50,9 @@ std::vector<uint8_t> encode_indexed_png(const IndexedImage& image, bool transpar
         image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
         return {};
     }
-    const int size = web_png_encode(image.pixels.data(), image.width, image.height,
-                                    image.palette.data(), static_cast<int>(entries),
-                                    transparent_zero ? 1 : 0);
+    const int size =
+        web_png_encode(image.pixels.data(), image.width, image.height, image.palette.data(),
+                       static_cast<int>(entries), transparent_zero ? 1 : 0);
     std::vector<uint8_t> out(static_cast<size_t>(size));
     if (size > 0) web_codec_take(out.data());
     return out;
@@ -69,8 +68,8 @@ bool decode_indexed_png(std::span<const uint8_t> bytes, IndexedImage& image, std
     image.height = web_png_field(1);
     const auto colour_bytes = static_cast<size_t>(web_png_field(2));
     if (image.width < 1 || image.height < 1 || image.width > kMaxImageSide ||
-        image.height > kMaxImageSide ||
-        int64_t{image.width} * image.height > kMaxImagePixels || colour_bytes > 768) {
+        image.height > kMaxImageSide || int64_t{image.width} * image.height > kMaxImagePixels ||
+        colour_bytes > 768) {
         error = "too large";
         return false;
     }
