@@ -4,29 +4,21 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "app/shell.h"
 #include "hw/platform.h"
 #include "hw/pointer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "tests/sdl/dummy_window.h"
 
 namespace {
 
 class WindowPointer : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        app::reset_program_state();
-        char arg0[] = "fernleaf-spriter";
-        char* argv[] = {arg0, nullptr};
-        std::vector<std::string> files;
-        ASSERT_EQ(hw::platform_read_command_line(1, argv, files), hw::kStartProgram);
-        ASSERT_EQ(hw::platform_open(), 0);
-        opened = true;
+        window_test::open_dummy_window(opened);
+        if (!opened) return;
         window = sdl::display_window();
         ASSERT_NE(window, nullptr);
     }

@@ -29,6 +29,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "tests/file_fixtures.h"
 #include "tests/headless_test_support.h"
+#include "tests/sdl/dummy_window.h"
 
 namespace {
 
@@ -118,17 +119,8 @@ void push_drop(const std::string& path) {
 class WindowDrop : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Drawn by the program itself into the window's surface, which the tests read back.
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-        app::reset_program_state();
-        char arg0[] = "fernleaf-spriter";
-        char* argv[] = {arg0, nullptr};
-        std::vector<std::string> files;
-        ASSERT_EQ(hw::platform_read_command_line(1, argv, files), hw::kStartProgram);
-        ASSERT_EQ(hw::platform_open(), 0);
-        opened = true;
+        window_test::open_dummy_window(opened);
+        if (!opened) return;
         hw::set_video_mode(hw::kGraphicsMode);
         hw::start_clock(8);
         hw::ticks_per_frame = 12;
