@@ -148,6 +148,17 @@ TEST(MouseCapture, ADraggedBoxAndAClickInsideGiveTheFrameTheKeysGive) {
     }
 }
 
+TEST(MouseCapture, AClickOnAFrameWithAnImageAsksBeforeOverwritingAsEnterDoes) {
+    const Session keys = run_session(kKeyBox);
+    const Session session = run_session(kMouseBox + drag(20, 20, 40, 30) +
+                                        "mouse 30 25\npress\nrelease\nwait 300\n"
+                                        "press\nrelease\nwait 200\ntap N\nwait 300\n");
+    ASSERT_EQ(session.status, 0);
+    EXPECT_NE(session.trace.find("\"Do you want to OVERWRITE?(Y/N)\""), std::string::npos);
+    // The click while it asks did not answer; N kept the first frame
+    EXPECT_EQ(session.sprite, keys.sprite);
+}
+
 TEST(MouseCapture, AClickOutsideThePlacedBoxStartsANewOneAndEscDropsTheDrag) {
     const Session session =
         run_session("tap Enter\nwait 100\ntap Enter\nwait 100\n" + drag(50, 40, 60, 45) +
