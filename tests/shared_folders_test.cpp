@@ -165,9 +165,18 @@ TEST_F(SharedFoldersTest, TheEditorsSavesRefuseAPlantedLink) {
     EXPECT_TRUE(
         sprite_test::traced(sprite_test::text_event(3, 21, "Can't open PALETTE: <walk.pal>")))
         << headless::trace_text();
+    // The palette beside a new sprite is another user's link: neither file is written.
+    const std::string beside = victim("mine.pal");
+    sprite_test::begin_script("type \"mine.spr\"\n" + typing);
+    editor::save_sprite_command();
+    EXPECT_TRUE(
+        sprite_test::traced(sprite_test::text_event(5, 20, "Can't write sprite! : <mine.spr>")))
+        << headless::trace_text();
+    EXPECT_FALSE(fs::exists(dir.path / "shared" / "mine.spr"));
     fs::current_path(old_cwd);
     EXPECT_EQ(read(sprite), kRootsOwn);
     EXPECT_EQ(read(palette), kRootsOwn);
+    EXPECT_EQ(read(beside), kRootsOwn);
     gfx::work_canvas.reset();
     gfx::background_canvas.reset();
     sprite::reset_frame_table();
