@@ -3,36 +3,16 @@
 #include "tools/sprite_tool/engine_formats.h"
 
 namespace sprite_tool {
-namespace {
-
-Json box(int64_t x, int64_t y, int64_t w, int64_t h) {
-    Json r = Json::object();
-    r["x"] = x;
-    r["y"] = y;
-    r["w"] = w;
-    r["h"] = h;
-    return r;
-}
-
-Json size(int64_t w, int64_t h) {
-    Json r = Json::object();
-    r["w"] = w;
-    r["h"] = h;
-    return r;
-}
-
-}  // namespace
-
 Json describe_packed_frame(const EngineSheet& sheet, const EngineFrame& frame) {
     Json f = Json::object();
     const Cell& c = frame.region;
-    f["frame"] = box(c.x, c.y, c.w, c.h);
+    f["frame"] = json_rect(c.x, c.y, c.w, c.h);
     f["rotated"] = false;
     // Always trimmed: the image stands inside the common frame, so the anchor is its centre.
     f["trimmed"] = true;
-    f["spriteSourceSize"] = box(frame.offset_x, frame.offset_y, c.w, c.h);
-    f["sourceSize"] = size(sheet.frame_width, sheet.frame_height);
-    f["hitbox"] = box(frame.hitbox.x, frame.hitbox.y, frame.hitbox.w, frame.hitbox.h);
+    f["spriteSourceSize"] = json_rect(frame.offset_x, frame.offset_y, c.w, c.h);
+    f["sourceSize"] = json_size(sheet.frame_width, sheet.frame_height);
+    f["hitbox"] = json_rect(frame.hitbox.x, frame.hitbox.y, frame.hitbox.w, frame.hitbox.h);
     f["duration"] = frame.duration_ms;
     return f;
 }
@@ -43,7 +23,7 @@ Json describe_engine_meta(const EngineSheet& sheet, const EngineMeta& meta) {
     m["version"] = kToolVersion;
     m["image"] = meta.image;
     m["format"] = "RGBA8888";
-    m["size"] = size(sheet.image.width, sheet.image.height);
+    m["size"] = json_size(sheet.image.width, sheet.image.height);
     m["scale"] = "1";
     return m;
 }

@@ -14,7 +14,9 @@ void cell_size(const SpriteFrame& frame, int64_t& w, int64_t& h) {
     if (frame.pixels.empty() && w > 0 && h > 0) w = h = 0;
 }
 
-Json rect(int64_t x, int64_t y, int64_t w, int64_t h) {
+}  // namespace
+
+Json json_rect(int64_t x, int64_t y, int64_t w, int64_t h) {
     Json r = Json::object();
     r["x"] = x;
     r["y"] = y;
@@ -23,14 +25,12 @@ Json rect(int64_t x, int64_t y, int64_t w, int64_t h) {
     return r;
 }
 
-Json size(int64_t w, int64_t h) {
+Json json_size(int64_t w, int64_t h) {
     Json r = Json::object();
     r["w"] = w;
     r["h"] = h;
     return r;
 }
-
-}  // namespace
 
 SheetLayout layout_sheet(const Sprite& sprite, int columns, int padding, int scale) {
     SheetLayout layout;
@@ -104,19 +104,19 @@ Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, in
     const int64_t s = scale;
     Json f = Json::object();
     f["filename"] = frame_name(index);
-    f["frame"] = rect(cell.x, cell.y, cell.w, cell.h);
+    f["frame"] = json_rect(cell.x, cell.y, cell.w, cell.h);
     f["rotated"] = false;
     f["trimmed"] = false;
-    f["spriteSourceSize"] = rect(0, 0, cell.w, cell.h);
-    f["sourceSize"] = size(cell.w, cell.h);
+    f["spriteSourceSize"] = json_rect(0, 0, cell.w, cell.h);
+    f["sourceSize"] = json_size(cell.w, cell.h);
     f["duration"] = duration_ms;
     // Where the anchor lies from the cell's top-left corner: the image sits at anchor + (rx, ry).
     Json anchor = Json::object();
     anchor["x"] = -int64_t{r.rx} * s;
     anchor["y"] = -int64_t{r.ry} * s;
     f["anchor"] = std::move(anchor);
-    f["hitbox"] = rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s, (int64_t{r.hx2} - r.hx1 + 1) * s,
-                       (int64_t{r.hy2} - r.hy1 + 1) * s);
+    f["hitbox"] = json_rect(int64_t{r.hx1} * s, int64_t{r.hy1} * s,
+                            (int64_t{r.hx2} - r.hx1 + 1) * s, (int64_t{r.hy2} - r.hy1 + 1) * s);
     Json corners = Json::object();
     corners["hx1"] = r.hx1;
     corners["hy1"] = r.hy1;
@@ -143,7 +143,7 @@ Json describe_sheet(const Sprite& sprite, const SheetLayout& layout, const std::
     meta["app"] = kToolName;
     meta["version"] = kToolVersion;
     meta["image"] = image;
-    meta["size"] = size(layout.width, layout.height);
+    meta["size"] = json_size(layout.width, layout.height);
     meta["format"] = "indexed";
     meta["scale"] = layout.scale;
     meta["frameCount"] = static_cast<int64_t>(sprite.frames.size());

@@ -43,6 +43,10 @@ IndexedImage draw_sheet(const Sprite& sprite, const SheetLayout& layout,
 // One frame's image enlarged by `scale`; the frame must have an image.
 IndexedImage draw_frame(const SpriteFrame& frame, int scale, const std::vector<uint8_t>& palette);
 
+// {"x", "y", "w", "h"} and {"w", "h"}, as sheet descriptions give rectangles and sizes.
+Json json_rect(int64_t x, int64_t y, int64_t w, int64_t h);
+Json json_size(int64_t w, int64_t h);
+
 // The "frames" entry of one frame in `cell`.
 Json describe_frame(const SpriteFrame& frame, size_t index, const Cell& cell, int scale,
                     int duration_ms = kFrameDurationMs);
