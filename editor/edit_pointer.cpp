@@ -57,7 +57,7 @@ Target held_digit() {
 }
 
 // What a drag starting at screen pixel (x, y) moves with no digit held: the nearest hit-box
-// corner in reach, else the image under it, else nothing.
+// corner in reach (while the overlay shows the hit box), else the image under it, else nothing.
 Target target_at(int16_t x, int16_t y) {
     const sprite::FrameRecord* r = current_record();
     if (r == nullptr) return Target::kNothing;
@@ -75,7 +75,9 @@ Target target_at(int16_t x, int16_t y) {
     };
     Target nearest = Target::kNothing;
     int nearest_reach = kCornerReach + 1;
+    // A hit box hidden by F8 has no corners to take.
     for (const Corner& c : corners) {
+        if (show_info != 1) break;
         const int reach = std::max(std::abs(x - c.x), std::abs(y - c.y));
         if (reach < nearest_reach) {
             nearest = c.target;

@@ -248,6 +248,8 @@ TEST(MouseEdit, DragsGiveTheRecordsTheSameMovesWithKeysGive) {
          drag(100, 100, 94, 105, "right"), 0, 0, 0, 0, 12, 8},
         {"the top right corner", "", drag(63, 50, 65, 49), 0, 0, 0, -1, 14, 8},
         {"the bottom left corner", "", drag(50, 58, 47, 60), 0, 0, -3, 0, 12, 10},
+        {"with the hit box hidden (F8) its corner is the image's", "",
+         "tap F8\nwait 100\n" + drag(62, 58, 59, 62), -3, 4, 0, 0, 12, 8},
         {"a drag that starts off the image moves nothing", "", drag(120, 120, 100, 100), 0, 0, 0, 0,
          12, 8},
         {"a drag moves by the pointer, not the speed keys", "",
