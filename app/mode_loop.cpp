@@ -6,6 +6,7 @@
 #include "editor/edit_mode.h"
 #include "editor/history.h"
 #include "editor/open_file.h"
+#include "editor/recovery.h"
 #include "editor/window_title.h"
 #include "hw/clock.h"
 
@@ -17,6 +18,7 @@ namespace {
 void after_changes(uint8_t mode) {
     editor::end_tick_changes();
     editor::show_title(mode == kEditMode);
+    editor::keep_recovery_copy();
 }
 
 }  // namespace

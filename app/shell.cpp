@@ -17,6 +17,7 @@
 #include "editor/open_file.h"
 #include "editor/picture_view.h"
 #include "editor/prompts.h"
+#include "editor/recovery.h"
 #include "editor/undo_command.h"
 #include "editor/window_title.h"
 #include "files/sprite_file.h"
@@ -65,6 +66,7 @@ void reset_program_state() {
     editor::reset_picture_view();
     editor::reset_edit_mode();
     editor::reset_history();
+    editor::reset_recovery();
     editor::reset_undo_command();
     hw::reset_close_request();
     hw::reset_window_title();
@@ -88,6 +90,10 @@ void start_up() {
     editor::show_title(false);
     // Before any other question: saves that a kill or a crash cut short.
     editor::offer_cut_saves();
+    // Then unsaved work a run that did not end left, and this run's own place for its copy.
+    editor::start_recovery();
+    editor::offer_recovery();
+    editor::show_title(false);
 }
 
 void shut_down() {
@@ -104,6 +110,7 @@ void shut_down() {
 void run_program() {
     start_up();
     mode_loop();
+    editor::end_recovery(true);
     shut_down();
 }
 
@@ -128,6 +135,8 @@ int program_main(int argc, char** argv) {
         run_program();
     } catch (const hw::ProgramStop& stop) {
         status = stop.exit_status;
+        // Ended from outside (a signal, the runner's script running out): the work stays.
+        editor::end_recovery(false);
         if (stop.shutdown) {
             try {
                 shut_down();
@@ -138,6 +147,7 @@ int program_main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         // No mode may run without its canvases; the system has no message for this.
         std::fputs("fernleaf-spriter: out of memory\n", stderr);
+        editor::end_recovery(false);
         status = 1;
     }
     const int close_status = hw::platform_close();

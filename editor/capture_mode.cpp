@@ -189,12 +189,14 @@ void clear_switch_latches() {
     for (uint8_t code : kSwitchLatches) key_pressed[code] = 0;
 }
 
-bool quit_asked() {
-    if (hw::close_requested) {
-        hw::close_requested = false;
-        return true;
+bool may_quit() {
+    if (!hw::close_requested && (key_held[hw::scan::kAlt] == 0 || key_held[hw::scan::kX] == 0)) {
+        return false;
     }
-    return key_held[hw::scan::kAlt] != 0 && key_held[hw::scan::kX] != 0;
+    // The close request stays while its question waits: a second close then ends at once.
+    const bool quit = may_discard_sprite();
+    hw::close_requested = false;
+    return quit;
 }
 
 int capture_tick() {
@@ -202,7 +204,7 @@ int capture_tick() {
         gfx::copy_canvas(*gfx::work_canvas, *gfx::background_canvas);
     }
     // Alt+X comes before everything, F10 included; so does the window's close button.
-    if (quit_asked() && may_discard_sprite()) return 0;
+    if (may_quit()) return 0;
     if (key_pressed[hw::scan::kF10] != 0) {
         clear_switch_latches();
         return 1;

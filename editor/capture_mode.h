@@ -20,8 +20,9 @@ inline constexpr int kStayInMode = -1;
 // Leaving either mode with F10 drops the presses of F10, Space, ENTER, ESC, TAB, F8, F5, the
 // four arrows, Insert and Delete.
 void clear_switch_latches();
-// Alt+X is down, or the window's close button asks to end (that request is taken).
-bool quit_asked();
+// Alt+X is down or the window's close button was pressed, and the work may go (nothing unsaved,
+// or the question's answer); the close request is taken.
+bool may_quit();
 // One tick without its frame wait: kStayInMode, or 0 (Alt+X) / 1 (F10) to leave.
 int capture_tick();
 

@@ -15,9 +15,9 @@
 #include "editor/prompts.h"
 #include "editor/tick_end.h"
 #include "editor/undo_command.h"
-#include "editor/unsaved_question.h"
 #include "gfx/canvas.h"
 #include "hw/clock.h"
+#include "hw/close_request.h"
 #include "hw/keyboard.h"
 #include "hw/text.h"
 #include "hw/video.h"
@@ -284,9 +284,9 @@ int play_tick() {
 
 int edit_tick() {
     // Alt+X comes before everything, F10 included; both stop a playback on the frame shown.
-    if (quit_asked()) {
+    if (hw::close_requested || (held(hw::scan::kAlt) && held(hw::scan::kX))) {
         stop_preview();
-        if (may_discard_sprite()) return 0;
+        if (may_quit()) return 0;
     }
     if (key_pressed[hw::scan::kF10] != 0) {
         stop_preview();

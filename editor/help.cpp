@@ -87,6 +87,11 @@ constexpr HelpPage kPages[] = {
          "* Move Anchor           : Right Drag\n\n",
          "* Next Page / OK        : Click\n\n",
      },
+     "Press Enter-key for Next-Page."},
+    {{
+         "* Undo                : Ctrl + Z\n\n",
+         "* Redo                : Ctrl + Y\n\n",
+     },
      "Press Enter-key to Continue."},
 };
 

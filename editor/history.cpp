@@ -48,6 +48,7 @@ bool held_this_tick = false;
 bool held_last_tick = false;
 bool top_is_held = false;  // the step on top of undo_stack is a held move still going on
 const char* step_name = "";
+uint64_t generation = 0;
 // sprite_unsaved()'s answer, until `now` or `saved` changes.
 std::optional<bool> unsaved_answer;
 
@@ -183,6 +184,7 @@ void settle_changes() {
         return;
     }
     unsaved_answer.reset();
+    ++generation;
     if (held_on && top_is_held && !undo_stack.empty()) {
         // The same keys are still down: this tick's part of the move joins its step.
         now = std::move(next);
@@ -208,6 +210,7 @@ bool undo_step() {
     if (undo_stack.empty() || !now) return false;
     if (!put_back(undo_stack.back(), *now)) return false;
     unsaved_answer.reset();
+    ++generation;
     Snapshot current = std::move(*now);
     now = std::move(undo_stack.back());
     undo_stack.pop_back();
@@ -223,6 +226,7 @@ bool redo_step() {
     if (redo_stack.empty() || !now) return false;
     if (!put_back(redo_stack.back(), *now)) return false;
     unsaved_answer.reset();
+    ++generation;
     Snapshot previous = std::move(*now);
     step_name = redo_stack.back().what;
     now = std::move(redo_stack.back());
@@ -235,6 +239,10 @@ bool redo_step() {
 
 const char* last_step_name() {
     return step_name;
+}
+
+uint64_t history_generation() {
+    return generation;
 }
 
 int undo_steps_available() {
@@ -269,6 +277,7 @@ void start_history() {
     now = take(nullptr, ChangeScope::kSprite);
     saved = now;
     unsaved_answer.reset();
+    ++generation;
 }
 
 void reset_history() {

@@ -36,6 +36,9 @@ bool undo_step();
 bool redo_step();
 // The name of the step undo_step() or redo_step() last went over.
 const char* last_step_name();
+// A number that changes whenever the state in memory becomes another (a step, a part of a held
+// move, an undo, a redo).
+uint64_t history_generation();
 // Steps that undo_step() can take now.
 int undo_steps_available();
 

@@ -97,6 +97,9 @@ void remove_unfinished_files();
 // folder /var/tmp/fernleaf-spriter-UID-XXXXXX. Each backup is named after the file's full name
 // with every '/' as '%'. Empty when no home folder is known.
 std::string backup_folder();
+// $XDG_STATE_HOME/fernleaf-spriter/LEAF (by default ~/.local/state/fernleaf-spriter/LEAF): where
+// the editor keeps what is its own; empty when no home folder is known.
+std::string state_folder(const char* leaf);
 
 // Steps of replace_file, for tests that inject a failure at each one: creating the new file,
 // writing, closing it, renaming it into place, setting its mode, keeping the backup.

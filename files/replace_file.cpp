@@ -529,10 +529,10 @@ void remove_unfinished_files() {
     }
 }
 
-std::string backup_folder() {
+std::string state_folder(const char* leaf) {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state != nullptr && *state == '/') {
-        return (fs::path(state) / "fernleaf-spriter" / "backups").string();
+        return (fs::path(state) / "fernleaf-spriter" / leaf).string();
     }
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home != '/') {
@@ -540,7 +540,11 @@ std::string backup_folder() {
         home = user != nullptr ? user->pw_dir : nullptr;
     }
     if (home == nullptr || *home == '\0') return std::string();
-    return (fs::path(home) / ".local" / "state" / "fernleaf-spriter" / "backups").string();
+    return (fs::path(home) / ".local" / "state" / "fernleaf-spriter" / leaf).string();
+}
+
+std::string backup_folder() {
+    return state_folder("backups");
 }
 
 bool replace_file(const char* path, std::span<const uint8_t> bytes) {

@@ -81,7 +81,8 @@ std::vector<std::span<const uint8_t>> sprite_pieces(int count, std::vector<uint8
 
 }  // namespace
 
-std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
+std::vector<std::span<const uint8_t>> sprite_file_pieces(std::vector<uint8_t>& heads,
+                                                         bool keep_frames_without_pixels) {
     const int count = std::clamp<int>(sprite::frame_count, 0, sprite::kSlotCount);
     for (int i = 0; i < count; ++i) {
         if (sprite::has_image(i)) continue;
@@ -89,9 +90,13 @@ std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
         const bool no_pixels = r.width >= 0 && r.height >= 0 && (r.width == 0 || r.height == 0);
         if (!keep_frames_without_pixels || !no_pixels) return {};
     }
+    return sprite_pieces(count, heads);
+}
+
+std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels) {
     std::vector<uint8_t> heads;
     std::vector<uint8_t> out;
-    for (const auto& piece : sprite_pieces(count, heads)) {
+    for (const auto& piece : sprite_file_pieces(heads, keep_frames_without_pixels)) {
         out.insert(out.end(), piece.begin(), piece.end());
     }
     return out;

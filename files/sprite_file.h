@@ -23,6 +23,10 @@ inline constexpr size_t kMaxSpriteFileBytes =
 // one of them has no image. With `keep_frames_without_pixels`, a frame without an image whose
 // record is 0 pixels wide or high (as such a frame loads) is written as its record alone.
 std::vector<uint8_t> encode_sprite(bool keep_frames_without_pixels = false);
+// The same file as pieces to be written one after the other, straight from the frames' blocks
+// (`heads` receives the header and the records); empty where encode_sprite gives nothing.
+std::vector<std::span<const uint8_t>> sprite_file_pieces(std::vector<uint8_t>& heads,
+                                                         bool keep_frames_without_pixels = false);
 // Checks a whole sprite file and, when it is one, replaces the frame table with it: slots from
 // the file's count on lose their blocks and keep their records, current_frame becomes 0.
 // Returns 0; -2 (table untouched) when the bytes are not a sprite file: wrong magic (case

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -54,8 +55,8 @@ const char* const kEditorMessages[] = {
     "HELP 1/3",
     "HELP 2/3",
     "HELP 3/3",
-    "HELP 4/5",
-    "HELP 5/5",
+    "HELP 4/6",
+    "HELP 5/6",
     "Add a New Frame?",
     "Edit NEW Sprite?",
     "DELETE this Frame?",
@@ -435,6 +436,11 @@ EditorFuzzResult run_editor_script(const std::string& script_text, const std::st
     }
 
     fill_scratch_folder(scratch_dir, static_cast<uint32_t>(std::hash<std::string>{}(script_text)));
+    // Recovery copies of a run the script leaves unfinished stay with its scratch folder and go
+    // before the next run, so that no run is offered another's.
+    std::error_code no_state;
+    fs::remove_all(fs::path(scratch_dir) / "state", no_state);
+    setenv("XDG_STATE_HOME", (fs::path(scratch_dir) / "state").c_str(), 1);
     WorkingFolder folder(scratch_dir);
     app::reset_program_state();
     headless::RunOptions options;

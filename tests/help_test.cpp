@@ -58,7 +58,7 @@ const std::vector<std::string> kPage3 = page_texts(
     "Press Enter-key to Continue.");
 // The keys that came after the first three pages.
 const std::vector<std::string> kPage4 = page_texts(
-    {"      ======= HELP 4/5 =======", "* Play / Stop Frames  : SPACE",
+    {"      ======= HELP 4/6 =======", "* Play / Stop Frames  : SPACE",
      "* Play Faster/Slower  : +(=) / -", "* Onion Skin On/Off   : O", "* Full Screen On/Off  : F11",
      "* Interface Colors    : F12", "* Move View/Top-Left  : Ctrl+Arrow/Home",
      "* Transparent Color   : K", "* Cut Grid To Frames  : G", "* Move All RXY        : 5 + Arrow",
@@ -66,12 +66,17 @@ const std::vector<std::string> kPage4 = page_texts(
     "Press Enter-key for Next-Page.");
 // The mouse in both modes.
 const std::vector<std::string> kPage5 =
-    page_texts({"      ======= HELP 5/5 =======", "* Draw Box           : Left Drag",
+    page_texts({"      ======= HELP 5/6 =======", "* Draw Box           : Left Drag",
                 "* Send Sprite        : Click in Box", "* Move View          : Right Drag",
                 "* Up/Down Frame      : Wheel", "* Move Relative(RXY)    : Drag Image",
                 "* Move Hit-Box Corner   : Drag Corner", "* Move Hit-Box (HXY)    : 2 + Drag",
                 "* 1, 3, 4, 5 + Drag     : as + Arrow", "* Move Anchor           : Right Drag",
                 "* Next Page / OK        : Click"},
+               "Press Enter-key for Next-Page.");
+// Undo and redo.
+const std::vector<std::string> kPage6 =
+    page_texts({"      ======= HELP 6/6 =======", "* Undo                : Ctrl + Z",
+                "* Redo                : Ctrl + Y"},
                "Press Enter-key to Continue.");
 
 std::vector<std::string> join(std::initializer_list<const std::vector<std::string>*> pages) {
@@ -88,8 +93,9 @@ void put_picture_on_screen() {
 }
 
 TEST_F(HelpTest, EachPageShowsItsTextAtItsRows) {
-    const std::vector<std::string>* pages[] = {&kPage1, &kPage2, &kPage3, &kPage4, &kPage5};
-    for (int page = 1; page <= 5; ++page) {
+    const std::vector<std::string>* pages[] = {&kPage1, &kPage2, &kPage3,
+                                               &kPage4, &kPage5, &kPage6};
+    for (int page = 1; page <= 6; ++page) {
         SCOPED_TRACE(page);
         begin_script("");
         hw::screen.fill(9);
@@ -109,10 +115,10 @@ TEST_F(HelpTest, PagingAndRestore) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"ENTER turns pages 1 to 4, ENTER on page 5 leaves", false, false,
+        {"ENTER turns pages 1 to 5, ENTER on page 6 leaves", false, false,
          "tap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\ntap Enter\nwait 100\n"
-         "tap Enter",
-         join({&kPage1, &kPage2, &kPage3, &kPage4, &kPage5})},
+         "tap Enter\nwait 100\ntap Enter",
+         join({&kPage1, &kPage2, &kPage3, &kPage4, &kPage5, &kPage6})},
         {"a click turns a page as ENTER does", false, false,
          "press\nrelease\nwait 100\npress\nwait 100\nrelease\nwait 100\ntap Esc",
          join({&kPage1, &kPage2, &kPage3})},

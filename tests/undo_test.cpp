@@ -10,7 +10,9 @@
 #include "editor/capture_mode.h"
 #include "editor/history.h"
 #include "editor/picture_view.h"
+#include "editor/recovery.h"
 #include "editor/window_title.h"
+#include "files/file_io.h"
 #include "files/palette_file.h"
 #include "files/sprite_file.h"
 #include "hw/clock.h"
@@ -21,6 +23,7 @@
 #include "tests/editor_test_support.h"
 #include "tests/headless_test_support.h"
 #include "tests/sprite_test_support.h"
+#include "tests/sprite_tool_test_support.h"
 
 namespace {
 
@@ -206,6 +209,53 @@ TEST_F(UndoTest, GridCaptureAndKeyColourAreOneStepEachWithThePictureAndPalette) 
     EXPECT_EQ(hw::current_palette, keyed_palette);
     run(app::kCaptureMode, kRedo);
     EXPECT_EQ(snapshot(), cut);
+}
+
+// When the safe save made its files: the clock's ticks, once for each copy written.
+std::vector<uint32_t> copy_ticks;
+void note_copy(int /*fd*/) {
+    if (copy_ticks.empty() || copy_ticks.back() != hw::tick_count()) {
+        copy_ticks.push_back(hw::tick_count());
+    }
+}
+
+TEST_F(UndoTest, TheRecoveryCopyFollowsTheWorkAtMostEveryTwoSeconds) {
+    headless_test::TempDir dir;
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string old_state = old != nullptr ? old : "";
+    setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    sprite_test::make_frames(2);
+    editor::start_history();
+    editor::start_recovery();
+    files::temporary_created_hook = note_copy;
+    copy_ticks.clear();
+    // The offset moved for 5 s without a pause: a copy at once, then one every 2 s, the last
+    // within 2 s of the move's end.
+    run(app::kEditMode, "down 1\ndown Right\nwait 5000\nup Right\nup 1\nwait 100\n");
+    ASSERT_GE(copy_ticks.size(), 3u);
+    EXPECT_LT(copy_ticks.front(), 256u);
+    for (size_t i = 1; i < copy_ticks.size(); ++i) {
+        EXPECT_GE(copy_ticks[i] - copy_ticks[i - 1], 512u) << "never more often than every 2 s";
+        EXPECT_LE(copy_ticks[i] - copy_ticks[i - 1], 600u);
+    }
+    // The copy is the work as it is now.
+    std::vector<uint8_t> copy;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(dir.file("state/fernleaf-spriter/recovery"))) {
+        if (entry.path().extension() == ".spr") copy = tool_test::read_bytes(entry.path());
+    }
+    EXPECT_EQ(copy, files::encode_sprite(true));
+    // Undone back to the saved state: nothing unsaved, no copy.
+    run(app::kEditMode, kUndo);
+    files::temporary_created_hook = nullptr;
+    size_t left = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(dir.file("state/fernleaf-spriter/recovery"))) {
+        if (entry.path().extension() == ".spr") ++left;
+    }
+    EXPECT_EQ(left, 0u);
+    editor::end_recovery(true);
+    setenv("XDG_STATE_HOME", old_state.c_str(), 1);
 }
 
 TEST_F(UndoTest, TheWindowsCloseAsksOnlyOverUnsavedWork) {

@@ -2,13 +2,18 @@
 // the palette saved and loaded beside the sprite, the question before the work goes (Alt+X, L,
 // Alt+N, a dropped sprite) and its three answers, and S over another sprite's file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "files/pcx_writer.h"
+#include "files/recovery_files.h"
 #include "hw/pixels.h"
 #include "tests/headless_test_support.h"
 #include "tests/sprite_tool_test_support.h"
@@ -31,10 +36,11 @@ struct RunnerRun {
 
 RunnerRun run_runner(const TempDir& dir, const std::string& script, const std::string& files = "") {
     write_text_file(dir.file("script.txt"), script);
-    const std::string command = "cd '" + dir.path.string() +
-                                "' && '" FERNLEAF_HEADLESS_EXE
-                                "' --trace trace.txt --shots . script.txt " +
-                                files + " > out.txt 2>err.txt";
+    // The folder's own recovery copies: a run left unfinished is offered to the next run in it.
+    const std::string command =
+        "cd '" + dir.path.string() + "' && XDG_STATE_HOME='" + dir.file("state") +
+        "' '" FERNLEAF_HEADLESS_EXE "' --trace trace.txt --shots . script.txt " + files +
+        " > out.txt 2>err.txt";
     RunnerRun run;
     const int raw = std::system(command.c_str());
     if (raw != -1 && WIFEXITED(raw)) run.status = WEXITSTATUS(raw);
@@ -203,6 +209,93 @@ TEST(UnsavedWork, SOverAnotherExistingFileAsksAndOverItsOwnDoesNot) {
             EXPECT_EQ(read_bytes(dir.file("walk.spr")), three_frames());
         }
     }
+}
+
+// The copies in the folder's recovery folder, by extension.
+std::vector<std::filesystem::path> copies_in(const TempDir& dir, const std::string& extension) {
+    std::vector<std::filesystem::path> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             dir.file("state/fernleaf-spriter/recovery"), ignored)) {
+        if (entry.path().extension() == extension) found.push_back(entry.path());
+    }
+    return found;
+}
+
+mode_t mode_of(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+constexpr char kRestore[] = "Restore unsaved sprite?(Y/N)";
+
+TEST(Recovery, ARunThatDidNotEndLeavesACopyTheNextRunOffersAndYBringsBackExactly) {
+    TempDir dir;
+    write_bytes(dir.file("walk.spr"), three_frames());
+    Bytes palette(768);
+    for (size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<uint8_t>(i * 7 % 64);
+    write_bytes(dir.file("walk.pal"), palette);
+    // A frame deleted, then the script runs out (exit 3): the run did not end.
+    const RunnerRun first =
+        run_runner(dir, std::string(kStart) + kChange + "wait 3000\n", "walk.spr");
+    ASSERT_EQ(first.status, 3);
+    EXPECT_EQ(first.trace.find(kRestore), std::string::npos);
+    const auto sprites = copies_in(dir, ".spr");
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(mode_of(sprites[0]), 0600u);
+    EXPECT_EQ(mode_of(dir.file("state/fernleaf-spriter/recovery")), 0700u);
+    const Bytes copy = read_bytes(sprites[0].string());
+    EXPECT_EQ(frame_count_of(copy), 2);
+
+    // The next run offers it after the intro; Y brings it back, unsaved: S saves it as back.spr
+    // and Alt+X then ends without a question.
+    const RunnerRun second = run_runner(
+        dir, std::string(kStart) +
+                 "tap Y\nwait 300\ntap S\nwait 200\ntype \"back.spr\"\ntap Enter\nwait 300\n"
+                 "tap Space\nwait 300\ndown Alt\ndown X\nwait 200\n");
+    EXPECT_EQ(second.status, 0) << second.trace;
+    EXPECT_TRUE(has_text(second, 5, 13, kRestore)) << second.trace;
+    EXPECT_EQ(read_bytes(dir.file("back.spr")), copy);
+    EXPECT_EQ(read_bytes(dir.file("back.pal")), palette);
+    EXPECT_TRUE(copies_in(dir, ".spr").empty()) << "taken by the run that restored it";
+    EXPECT_TRUE(copies_in(dir, ".lock").empty()) << "that run ended normally";
+}
+
+TEST(Recovery, NRemovesTheCopyAndItIsNotOfferedAgain) {
+    TempDir dir;
+    write_bytes(dir.file("walk.spr"), three_frames());
+    ASSERT_EQ(run_runner(dir, std::string(kStart) + kChange + "wait 3000\n", "walk.spr").status, 3);
+    ASSERT_EQ(copies_in(dir, ".spr").size(), 1u);
+    const RunnerRun second = run_runner(dir, std::string(kStart) + "tap N\nwait 300\n");
+    EXPECT_TRUE(has_text(second, 5, 13, kRestore));
+    EXPECT_TRUE(copies_in(dir, ".spr").empty());
+    const RunnerRun third = run_runner(dir, std::string(kStart) + "wait 300\n");
+    EXPECT_EQ(third.trace.find(kRestore), std::string::npos);
+}
+
+TEST(Recovery, ARunningEditorsCopyIsNeverTakenByAnother) {
+    TempDir dir;
+    // This process is an editor running with unsaved work: its copy written, its lock held.
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string old_state = old != nullptr ? old : "";
+    setenv("XDG_STATE_HOME", dir.file("state").c_str(), 1);
+    std::optional<files::RecoveryRun> running = files::start_recovery_run();
+    ASSERT_TRUE(running);
+    const Bytes sprite = three_frames();
+    const Bytes palette(768, 9);
+    const std::span<const uint8_t> pieces[] = {sprite};
+    ASSERT_TRUE(files::write_recovery_copy(*running, pieces, palette, "walk.spr"));
+
+    const RunnerRun other = run_runner(dir, std::string(kStart) + "wait 300\n");
+    EXPECT_EQ(other.trace.find(kRestore), std::string::npos);
+    ASSERT_EQ(copies_in(dir, ".spr").size(), 1u);
+    EXPECT_EQ(read_bytes(copies_in(dir, ".spr")[0].string()), sprite);
+
+    // Once that editor is gone without ending (its lock let go), the copy is offered.
+    running.reset();
+    const RunnerRun after = run_runner(dir, std::string(kStart) + "wait 300\n");
+    EXPECT_TRUE(has_text(after, 5, 13, kRestore));
+    setenv("XDG_STATE_HOME", old_state.c_str(), 1);
 }
 
 }  // namespace
