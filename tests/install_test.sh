@@ -7,6 +7,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
+# The runs' recovery copies (a script that runs out leaves one) stay in here.
+export XDG_STATE_HOME=$work/state
 trap 'rm -rf "$work"' EXIT
 fail() {
     echo "install test: $*" >&2

@@ -34,7 +34,11 @@ export async function runScript(script, files = {}) {
   let stdout = '';
   let status = 0;
   try {
-    ({stdout} = await run(headlessExe, ['--shots', dir, '--view', join(dir, 'view'), 'script.txt'], {cwd: dir}));
+    // Recovery copies of a run the script leaves unfinished stay in the run's own folder: they
+    // must not be offered to the next run.
+    const env = {...process.env, XDG_STATE_HOME: join(dir, 'state')};
+    ({stdout} = await run(headlessExe, ['--shots', dir, '--view', join(dir, 'view'), 'script.txt'],
+                          {cwd: dir, env}));
   } catch (error) {
     stdout = error.stdout ?? '';
     status = error.code;
