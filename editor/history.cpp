@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <unordered_set>
 
 #include "editor/picture_view.h"
 #include "gfx/canvas.h"
@@ -101,6 +102,21 @@ Snapshot take(const Snapshot* like, ChangeScope scope) {
     return s;
 }
 
+// Bytes of the pictures (and backgrounds) that the steps and the state now keep, each once.
+size_t picture_bytes_kept() {
+    std::unordered_set<const void*> counted;
+    size_t total = 0;
+    const auto count = [&](const Snapshot& s) {
+        if (s.picture && counted.insert(s.picture.get()).second) total += s.picture->pixels.size();
+        if (s.background && counted.insert(s.background.get()).second)
+            total += s.background->size();
+    };
+    for (const Snapshot& s : undo_stack) count(s);
+    for (const Snapshot& s : redo_stack) count(s);
+    if (now) count(*now);
+    return total;
+}
+
 bool same_sprite(const Snapshot& a, const Snapshot& b) {
     if (a.frame_count != b.frame_count || a.records != b.records || a.palette != b.palette) {
         return false;
@@ -155,6 +171,9 @@ bool put_back(const Snapshot& s, const Snapshot& current) {
 
 }  // namespace
 
+// 512 MiB: eight of the largest pictures the editor opens.
+size_t max_picture_bytes = size_t{512} << 20;
+
 void note_change(const char* what, ChangeScope scope) {
     // The widest scope noted in a tick wins.
     if (noted == nullptr || scope > noted_scope) noted_scope = scope;
@@ -196,6 +215,7 @@ void settle_changes() {
     redo_stack.clear();
     now = std::move(next);
     top_is_held = held;
+    while (!undo_stack.empty() && picture_bytes_kept() > max_picture_bytes) undo_stack.pop_front();
 }
 
 void end_tick_changes() {

@@ -9,6 +9,7 @@
 // it becomes one step.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,10 @@ void settle_changes();
 // The mode loop's call after every tick: settle_changes(), and a held move whose keys were not
 // down in this tick has ended.
 void end_tick_changes();
+
+// The most bytes of pictures the steps keep, each picture counted once: past it the oldest steps
+// go, so that loads of large pictures cannot take all memory. Tests lower it.
+extern size_t max_picture_bytes;
 
 // Back one step / forward one step: true when there was one (the screen then shows it).
 bool undo_step();

@@ -211,6 +211,26 @@ TEST_F(UndoTest, GridCaptureAndKeyColourAreOneStepEachWithThePictureAndPalette) 
     EXPECT_EQ(snapshot(), cut);
 }
 
+TEST_F(UndoTest, StepsOfLargePicturesGoOldestFirstPastTheirMemoryBudget) {
+    editor::take_picture(hw::Picture{1024, 1024, std::vector<uint8_t>(1 << 20, 1)});
+    editor::start_history();
+    const size_t budget = editor::max_picture_bytes;
+    // Room for three of these pictures, the one on display included (and the small backgrounds).
+    editor::max_picture_bytes = (size_t{3} << 20) + (size_t{1} << 19);
+    for (uint8_t i = 2; i <= 6; ++i) {
+        editor::take_picture(hw::Picture{1024, 1024, std::vector<uint8_t>(1 << 20, i)});
+        editor::note_change("Load picture", editor::ChangeScope::kPicture);
+        editor::settle_changes();
+    }
+    // Pictures 5 and 4 come back, newest first; the older steps are gone.
+    std::vector<int> back;
+    while (editor::undo_step()) back.push_back(editor::picture.pixels[0]);
+    editor::max_picture_bytes = budget;
+    EXPECT_EQ(back, (std::vector<int>{5, 4}));
+    EXPECT_TRUE(editor::redo_step());
+    EXPECT_EQ(editor::picture.pixels[0], 5);
+}
+
 // When the safe save made its files: the clock's ticks, once for each copy written.
 std::vector<uint32_t> copy_ticks;
 void note_copy(int /*fd*/) {
