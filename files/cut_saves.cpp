@@ -130,22 +130,8 @@ bool settle(const CutSave& save, bool with_new) {
 
 // The folders backups may be in: the state folder, the fixed fallback and the private ones.
 std::vector<std::string> backup_folders() {
-    std::vector<std::string> folders;
-    if (!backup_folder().empty()) folders.push_back(backup_folder());
-    const std::string fixed =
-        shared_state_parent + "/fernleaf-spriter-" + std::to_string(::geteuid());
-    folders.push_back(fixed);
-    const FileHandle parent(
-        ::open(shared_state_parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* list = parent ? ::fdopendir(::dup(parent.get())) : nullptr;
-    if (list == nullptr) return folders;
-    const std::string own = "fernleaf-spriter-" + std::to_string(::geteuid()) + "-";
-    while (const dirent* entry = ::readdir(list)) {
-        const std::string name = entry->d_name;
-        if (name.rfind(own, 0) == 0) folders.push_back(shared_state_parent + "/" + name);
-    }
-    ::closedir(list);
-    std::sort(folders.begin() + 1, folders.end());
+    std::vector<std::string> folders = fallback_state_folders("");
+    if (!backup_folder().empty()) folders.insert(folders.begin(), backup_folder());
     return folders;
 }
 

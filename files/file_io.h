@@ -100,6 +100,14 @@ std::string backup_folder();
 // $XDG_STATE_HOME/fernleaf-spriter/LEAF (by default ~/.local/state/fernleaf-spriter/LEAF): where
 // the editor keeps what is its own; empty when no home folder is known.
 std::string state_folder(const char* leaf);
+// Where what is the user's own goes when their state folder cannot be used (another user's
+// HOME, say): the machine's /var/tmp/fernleaf-spriter-UID, or, when someone else took that
+// name, a private folder /var/tmp/fernleaf-spriter-UID-XXXXXX made for it; with `sub` not
+// empty, that folder's SUB. A folder of the user's own (files/link_walk.h, open_own_folder),
+// its name in `path` when given.
+FileHandle fallback_state_folder(const char* sub, std::string* path = nullptr);
+// Every folder fallback_state_folder(sub) may have given, existing or not, the fixed one first.
+std::vector<std::string> fallback_state_folders(const char* sub);
 
 // Steps of replace_file, for tests that inject a failure at each one: creating the new file,
 // writing, closing it, renaming it into place, setting its mode, keeping the backup.

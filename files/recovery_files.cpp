@@ -48,10 +48,10 @@ std::string recovery_folder() {
 }
 
 std::optional<RecoveryRun> start_recovery_run() {
-    const std::string path = recovery_folder();
-    if (path.empty()) return std::nullopt;
     RecoveryRun run;
-    run.folder = open_own_folder(path);
+    run.path = recovery_folder();
+    if (!run.path.empty()) run.folder = open_own_folder(run.path);
+    if (!run.folder) run.folder = fallback_state_folder("recovery", &run.path);
     if (!run.folder) return std::nullopt;
     // The process number and a random part: a run whose number an old run had gets a name of its
     // own all the same.
@@ -74,7 +74,7 @@ std::optional<RecoveryRun> start_recovery_run() {
 
 bool write_recovery_copy(const RecoveryRun& run, std::span<const std::span<const uint8_t>> sprite,
                          std::span<const uint8_t> palette, const std::string& name) {
-    const std::string folder = recovery_folder();
+    const std::string& folder = run.path;
     if (folder.empty() || run.id.empty()) return false;
     const std::span<const uint8_t> name_bytes(reinterpret_cast<const uint8_t*>(name.data()),
                                               name.size());
@@ -99,10 +99,11 @@ void remove_recovery_copy(const RecoveryRun& run, bool lock_too) {
     if (lock_too) ::unlinkat(run.folder.get(), (run.id + ".lock").c_str(), 0);
 }
 
-std::optional<RecoveryRun> take_left_copy(RecoveryCopy& copy) {
-    const std::string path = recovery_folder();
-    if (path.empty()) return std::nullopt;
-    FileHandle folder = open_own_folder(path);
+namespace {
+
+std::optional<RecoveryRun> take_left_copy_in(const std::string& path, bool make,
+                                             RecoveryCopy& copy) {
+    FileHandle folder = open_own_folder(path, make);
     if (!folder) return std::nullopt;
     // Every RUN.spr, newest first.
     std::vector<std::pair<int64_t, std::string>> found;
@@ -151,7 +152,21 @@ std::optional<RecoveryRun> take_left_copy(RecoveryCopy& copy) {
         run.folder = std::move(folder);
         run.lock = std::move(lock);
         run.id = id;
+        run.path = path;
         return run;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<RecoveryRun> take_left_copy(RecoveryCopy& copy) {
+    const std::string own = recovery_folder();
+    if (!own.empty()) {
+        if (std::optional<RecoveryRun> run = take_left_copy_in(own, true, copy)) return run;
+    }
+    for (const std::string& path : fallback_state_folders("recovery")) {
+        if (std::optional<RecoveryRun> run = take_left_copy_in(path, false, copy)) return run;
     }
     return std::nullopt;
 }

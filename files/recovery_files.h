@@ -24,7 +24,8 @@ std::string recovery_folder();
 struct RecoveryRun {
     FileHandle folder;
     FileHandle lock;
-    std::string id;  // RUN
+    std::string id;    // RUN
+    std::string path;  // the folder's name: recovery_folder(), or a fallback (files/file_io.h)
 };
 
 // What a copy holds.
@@ -34,8 +35,9 @@ struct RecoveryCopy {
     std::string name;
 };
 
-// A new run's record in the folder (made where missing), its lock taken. Nothing when the folder
-// cannot be used.
+// A new run's record in the folder (made where missing), its lock taken; where that folder cannot
+// be used (another user's link, say), in fallback_state_folder("recovery"). Nothing when no
+// folder can be had.
 std::optional<RecoveryRun> start_recovery_run();
 // The run's copy, written through the safe save, all three files or none.
 // `sprite` is the sprite file in pieces (files/sprite_file.h).
@@ -43,8 +45,8 @@ bool write_recovery_copy(const RecoveryRun& run, std::span<const std::span<const
                          std::span<const uint8_t> palette, const std::string& name);
 // Removes the run's copy; with `lock_too`, its lock file as well (the run is over).
 void remove_recovery_copy(const RecoveryRun& run, bool lock_too);
-// The newest copy that no running editor holds, its lock now taken by the caller, and what it
-// holds in `copy`. Nothing when there is none.
+// The newest copy that no running editor holds (in the recovery folder, else in the fallbacks),
+// its lock now taken by the caller, and what it holds in `copy`. Nothing when there is none.
 std::optional<RecoveryRun> take_left_copy(RecoveryCopy& copy);
 
 }  // namespace files

@@ -1,6 +1,7 @@
 // files/replace_file.cpp -- the safe save that every save goes through: the new content never
 // takes the place of the old until it is whole and on the disk, and whatever the name points
 // at (a link, a file with other names, a device, a pipe) stays what it was.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
@@ -197,19 +198,6 @@ std::string backup_name(const std::string& target) {
     return own + number;
 }
 
-// The machine's own folder for files that outlive a restart, for a user without a state folder
-// of their own (another user's HOME, say): /var/tmp/fernleaf-spriter-UID, or, when someone else
-// took that name, a private folder beside it that no one else can know in advance.
-FileHandle fallback_backup_folder() {
-    const std::string fixed =
-        shared_state_parent + "/fernleaf-spriter-" + std::to_string(::geteuid());
-    FileHandle folder = open_own_folder(fixed);
-    if (folder) return folder;
-    std::string pattern = fixed + "-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) return FileHandle();
-    return open_own_folder(pattern);
-}
-
 // Keeps the old content of the file open as `file` in the backup folder, synced, under a name
 // that no other backup has: the folder and the name it got, or nothing.
 bool keep_backup(int file, const std::string& target, FileHandle& folder, std::string& kept) {
@@ -220,7 +208,7 @@ bool keep_backup(int file, const std::string& target, FileHandle& folder, std::s
     if (!own.empty()) folder = open_own_folder(own);
     if (folder) copy = create_temporary(folder.get(), temporary);
     if (!copy) {
-        folder = fallback_backup_folder();
+        folder = fallback_state_folder("");
         if (!folder) return false;
         copy = create_temporary(folder.get(), temporary);
         if (!copy) return false;
@@ -541,6 +529,44 @@ std::string state_folder(const char* leaf) {
     }
     if (home == nullptr || *home == '\0') return std::string();
     return (fs::path(home) / ".local" / "state" / "fernleaf-spriter" / leaf).string();
+}
+
+FileHandle fallback_state_folder(const char* sub, std::string* path) {
+    const std::string fixed =
+        shared_state_parent + "/fernleaf-spriter-" + std::to_string(::geteuid());
+    const auto within = [&](const std::string& folder) {
+        std::string name = folder;
+        if (*sub != '\0') name += std::string("/") + sub;
+        FileHandle opened = open_own_folder(name);
+        if (opened && path != nullptr) *path = name;
+        return opened;
+    };
+    if (FileHandle folder = within(fixed)) return folder;
+    std::string pattern = fixed + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return FileHandle();
+    return within(pattern);
+}
+
+std::vector<std::string> fallback_state_folders(const char* sub) {
+    const std::string fixed =
+        shared_state_parent + "/fernleaf-spriter-" + std::to_string(::geteuid());
+    std::vector<std::string> folders = {fixed};
+    const FileHandle parent(
+        ::open(shared_state_parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* list = parent ? ::fdopendir(::dup(parent.get())) : nullptr;
+    if (list != nullptr) {
+        const std::string own = "fernleaf-spriter-" + std::to_string(::geteuid()) + "-";
+        while (const dirent* entry = ::readdir(list)) {
+            const std::string name = entry->d_name;
+            if (name.rfind(own, 0) == 0) folders.push_back(shared_state_parent + "/" + name);
+        }
+        ::closedir(list);
+    }
+    std::sort(folders.begin() + 1, folders.end());
+    if (*sub != '\0') {
+        for (std::string& folder : folders) folder += std::string("/") + sub;
+    }
+    return folders;
 }
 
 std::string backup_folder() {

@@ -17,6 +17,7 @@
 #include "editor/file_commands.h"
 #include "files/file_io.h"
 #include "files/palette_file.h"
+#include "files/recovery_files.h"
 #include "files/sprite_file.h"
 #include "gfx/canvas.h"
 #include "hw/video.h"
@@ -305,6 +306,57 @@ TEST_F(SharedFoldersTest, TheUsersOwnBackupFolderIsNarrowedAndUsed) {
     ASSERT_TRUE(files::replace_file(dir.file("private/a.spr").c_str(), Bytes{'n', 'e', 'w'}));
     EXPECT_EQ(lstat_of(backups).st_mode & 07777, 0700u);
     EXPECT_TRUE(fs::is_empty(dir.path / "vartmp"));
+}
+
+// The recovery folder is the user's own as the backup folder is: another user's link there is
+// passed over for the machine's fallback (and its target keeps its mode and content), a wider
+// mode of the user's own is narrowed, and the copies in it are the user's alone.
+TEST_F(SharedFoldersTest, TheRecoveryFolderIsOnlyTheUsersOwn) {
+    const std::string recovery = dir.file("state/fernleaf-spriter/recovery");
+    ASSERT_EQ(files::recovery_folder(), recovery);
+    fs::create_directories(dir.path / "state" / "fernleaf-spriter");
+    fs::create_directory(dir.path / "private" / "keep");
+    headless_test::write_text_file(dir.file("private/keep/note"), kRootsOwn);
+    ASSERT_EQ(::chmod(dir.file("private/keep").c_str(), 0755), 0);
+    plant_link(dir.file("private/keep"), recovery, kOther);
+    const Bytes sprite = {'s', 'p', 'r'};
+    const std::span<const uint8_t> pieces[] = {sprite};
+    const Bytes palette(768, 1);
+    {
+        // Passed over for the machine's fallback; a copy left there is found at the next start.
+        std::optional<files::RecoveryRun> run = files::start_recovery_run();
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(run->path,
+                  dir.file("vartmp/fernleaf-spriter-" + std::to_string(geteuid()) + "/recovery"));
+        ASSERT_TRUE(files::write_recovery_copy(*run, pieces, palette, "walk.spr"));
+    }
+    files::RecoveryCopy left;
+    std::optional<files::RecoveryRun> taken = files::take_left_copy(left);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(left.sprite, sprite);
+    EXPECT_EQ(left.name, "walk.spr");
+    files::remove_recovery_copy(*taken, true);
+    EXPECT_EQ(lstat_of(dir.file("private/keep")).st_mode & 07777, 0755u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path / "private" / "keep"),
+                            fs::directory_iterator()),
+              1);
+
+    fs::remove(recovery);
+    fs::create_directory(recovery);
+    ASSERT_EQ(::chmod(recovery.c_str(), 0777), 0);
+    std::optional<files::RecoveryRun> run = files::start_recovery_run();
+    ASSERT_TRUE(run.has_value());
+    EXPECT_EQ(lstat_of(recovery).st_mode & 07777, 0700u);
+    EXPECT_EQ(run->path, recovery);
+    ASSERT_TRUE(files::write_recovery_copy(*run, pieces, palette, "walk.spr"));
+    size_t copies = 0;
+    for (const auto& entry : fs::directory_iterator(recovery)) {
+        if (entry.path().extension() == ".lock") continue;
+        EXPECT_EQ(lstat_of(entry.path().string()).st_mode & 077, 0u) << entry.path();
+        ++copies;
+    }
+    EXPECT_EQ(copies, 3u);
+    files::remove_recovery_copy(*run, true);
 }
 
 }  // namespace
