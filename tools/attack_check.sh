@@ -98,8 +98,9 @@ cut() {  # cut CALL N: w.spr (old, a second name w2.spr) written into by import,
     cp old.spr w.spr
     ln -f w.spr w2.spr
     rm -rf state
-    strace -f -o /dev/null -e "trace=$1" -e "inject=$1:signal=KILL:when=$2" \
-        "$tool" import new.png --json new.json --out w.spr 2>/dev/null
+    # In braces, so that the shell's own "Killed" line goes to /dev/null too.
+    { strace -f -o /dev/null -e "trace=$1" -e "inject=$1:signal=KILL:when=$2" \
+        "$tool" import new.png --json new.json --out w.spr; } 2>/dev/null
 }
 start() {  # start ANSWER: the editor started, ANSWER typed at its first question
     printf 'wait 1000\ntap Space\nwait 1000\ntap %s\nwait 500\ntap Space\nwait 300\n' "$1" >k.txt

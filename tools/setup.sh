@@ -10,7 +10,7 @@ what=${1:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 
-packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-dev libpng-dev libgif-dev nlohmann-json3-dev libgtest-dev libstb-dev libwebp-dev"
+packages="cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libimagequant-dev libpng-dev libgif-dev nlohmann-json3-dev libgtest-dev libstb-dev libwebp-dev libjpeg-dev"
 case "$what" in
   test) packages="$packages clang libclang-rt-14-dev clang-format emscripten nodejs npm chromium
     desktop-file-utils appstream man-db shared-mime-info dpkg-dev xvfb xauth xdotool libx11-dev
