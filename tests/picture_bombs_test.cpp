@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "editor/picture_load.h"
 #include "hw/pixels.h"
 #include "tests/headless_test_support.h"
+#include "tests/sanitizer.h"
 
 namespace {
 
@@ -71,17 +73,20 @@ ChildRun in_child(const std::function<int()>& work) {
     return run;
 }
 
+// A pattern of 15 x 15 colours: the first row repeats every 15 pixels.
+bool has_pattern(const hw::Picture& picture) {
+    const std::vector<uint8_t>& p = picture.pixels;
+    const size_t width = static_cast<size_t>(picture.width);
+    return p.size() == width * static_cast<size_t>(picture.height) && p.size() > width &&
+           p[0] != p[1] && p[0] == p[15] && p[0] != p[width];
+}
+
 int load(const std::string& path) {
     hw::Picture picture;
     hw::Palette palette{};
     const editor::PictureLoad result = editor::read_picture_file(path.c_str(), picture, palette);
     if (result == editor::PictureLoad::kRefused) return 1;
-    // A pattern of 15 x 15 colours: the first row repeats every 15 pixels.
-    const std::vector<uint8_t>& p = picture.pixels;
-    const size_t width = static_cast<size_t>(picture.width);
-    const bool pattern = p.size() == width * static_cast<size_t>(picture.height) &&
-                         p.size() > width && p[0] != p[1] && p[0] == p[15] && p[0] != p[width];
-    return pattern ? 0 : 2;
+    return has_pattern(picture) ? 0 : 2;
 }
 
 TEST(PictureBombs, SmallFilesClaimingHugePicturesAreRefusedWithoutTakingMemory) {
@@ -91,6 +96,7 @@ TEST(PictureBombs, SmallFilesClaimingHugePicturesAreRefusedWithoutTakingMemory) 
         headless_test::write_text_file(path, std::string(bomb.bytes.begin(), bomb.bytes.end()));
         const ChildRun run = in_child([&] { return load(path); });
         EXPECT_EQ(run.status, 1) << bomb.what << " was not refused";
+        if (!test_build::kMemoryIsTheProgramsOwn) continue;
         EXPECT_GE(run.peak_growth, 0) << bomb.what;
         EXPECT_LT(run.peak_growth, 64 * kMiB) << bomb.what;
     }
@@ -137,8 +143,113 @@ TEST(PictureBombs, ALargeLegalPngLoadsWithinItsMemoryBound) {
     const ChildRun run = in_child([&] { return load(path); });
     EXPECT_EQ(run.status, 0) << "the picture was refused (1) or its pixels are wrong (2)";
     const int64_t rgba = int64_t{side} * side * 4;
+    if (!test_build::kMemoryIsTheProgramsOwn) return;
     EXPECT_GT(run.peak_growth, rgba / 2) << "the picture was never decoded whole";
     EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB);
+}
+
+// The pattern of write_large_png as red, green, blue.
+void pattern_pixel(int x, int y, uint8_t* rgb) {
+    rgb[0] = static_cast<uint8_t>((x % 15) * 17);
+    rgb[1] = static_cast<uint8_t>((y % 15) * 17);
+    rgb[2] = 0x80;
+}
+
+using picture_bombs::Bytes;
+
+// An uncompressed BMP of 24 bits, bottom up.
+Bytes large_bmp(int side) {
+    Bytes b;
+    const uint32_t pitch = static_cast<uint32_t>(side) * 3;
+    picture_bombs::text(b, "BM");
+    picture_bombs::le32(b, 54 + pitch * static_cast<uint32_t>(side));
+    picture_bombs::le32(b, 0);
+    picture_bombs::le32(b, 54);
+    picture_bombs::le32(b, 40);
+    picture_bombs::le32(b, static_cast<uint32_t>(side));
+    picture_bombs::le32(b, static_cast<uint32_t>(side));
+    picture_bombs::le16(b, 1);
+    picture_bombs::le16(b, 24);
+    b.resize(54, 0);
+    b.reserve(b.size() + size_t{pitch} * static_cast<size_t>(side));
+    for (int y = side - 1; y >= 0; --y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t rgb[3];
+            pattern_pixel(x, y, rgb);
+            picture_bombs::put(b, {rgb[2], rgb[1], rgb[0]});
+        }
+    }
+    return b;
+}
+
+// A TGA of 32 bits, top down, in packets of 128 pixels as they come.
+Bytes large_tga(int side) {
+    Bytes b{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    picture_bombs::le16(b, side);
+    picture_bombs::le16(b, side);
+    picture_bombs::put(b, {32, 0x28});
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (x % 128 == 0) b.push_back(static_cast<uint8_t>(std::min(128, side - x) - 1));
+            uint8_t rgb[3];
+            pattern_pixel(x, y, rgb);
+            picture_bombs::put(b, {rgb[2], rgb[1], rgb[0], 255});
+        }
+    }
+    return b;
+}
+
+// A QOI of the pattern: each pixel from the colour index when it is there, else in full.
+Bytes large_qoi(int side) {
+    Bytes b;
+    picture_bombs::text(b, "qoif");
+    picture_bombs::be32(b, static_cast<uint32_t>(side));
+    picture_bombs::be32(b, static_cast<uint32_t>(side));
+    picture_bombs::put(b, {3, 0});
+    uint8_t index[64][3] = {};
+    bool seen[64] = {};
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t rgb[3];
+            pattern_pixel(x, y, rgb);
+            const int slot = (rgb[0] * 3 + rgb[1] * 5 + rgb[2] * 7 + 255 * 11) % 64;
+            if (seen[slot] && std::equal(rgb, rgb + 3, index[slot])) {
+                b.push_back(static_cast<uint8_t>(slot));
+                continue;
+            }
+            seen[slot] = true;
+            std::copy(rgb, rgb + 3, index[slot]);
+            picture_bombs::put(b, {0xFE, rgb[0], rgb[1], rgb[2]});
+        }
+    }
+    picture_bombs::put(b, {0, 0, 0, 0, 0, 0, 0, 1});
+    return b;
+}
+
+// The file's bytes are held before the child starts: what is measured is the decoding, on top
+// of the file that the program has read.
+TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
+    const int side = 8192;
+    const int64_t rgba = int64_t{side} * side * 4;
+    struct Case {
+        const char* what;
+        Bytes (*make)(int);
+    };
+    for (const Case& c : {Case{"BMP", large_bmp}, Case{"TGA", large_tga}, Case{"QOI", large_qoi}}) {
+        const Bytes file = c.make(side);
+        const ChildRun run = in_child([&] {
+            hw::Picture picture;
+            hw::Palette palette{};
+            if (editor::read_picture(file, picture, palette) == editor::PictureLoad::kRefused) {
+                return 1;
+            }
+            return has_pattern(picture) ? 0 : 2;
+        });
+        EXPECT_EQ(run.status, 0) << c.what << " was refused (1) or its pixels are wrong (2)";
+        if (!test_build::kMemoryIsTheProgramsOwn) continue;
+        EXPECT_GT(run.peak_growth, rgba / 2) << c.what << " was never decoded whole";
+        EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB) << c.what;
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "hw/platform.h"
+#include "platform/sdl/simple_pictures.h"
 
 namespace {
 
@@ -331,6 +332,13 @@ bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
     }
     if (std::strcmp(kind, "WEBP") == 0) {
         if (const std::optional<bool> read = read_webp_rgba(bytes, picture)) return *read;
+    }
+    const auto simple = std::strcmp(kind, "BMP") == 0   ? sdl_pictures::read_bmp_rgba
+                        : std::strcmp(kind, "TGA") == 0 ? sdl_pictures::read_tga_rgba
+                        : std::strcmp(kind, "QOI") == 0 ? sdl_pictures::read_qoi_rgba
+                                                        : nullptr;
+    if (simple != nullptr) {
+        if (const std::optional<bool> read = simple(bytes, picture)) return *read;
     }
     const LoadTyped load = image_loader();
     if (load == nullptr) return false;

@@ -1,19 +1,29 @@
 // tests/sdl/sdl_picture_test.cpp -- the desktop's picture decoder against SDL2_image itself:
 // what it decodes on its own (JPEG and still WebP rows straight into the picture) gives
-// SDL2_image's pixels.
+// SDL2_image's pixels, as do BMP, TGA and QOI, which it decodes on its own too.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <webp/encode.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "hw/picture_decoder.h"
 
 namespace {
+
+// SDL2_image's own loader, to compare with; null when it cannot be had.
+decltype(&IMG_LoadTyped_RW) sdl_image_load() {
+    void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr
+               ? reinterpret_cast<decltype(&IMG_LoadTyped_RW)>(dlsym(library, "IMG_LoadTyped_RW"))
+               : nullptr;
+}
 
 // JPEG decodes a row at a time straight into the picture: the pixels are what SDL2_image gives
 // for the same file (a gradient it wrote itself, at two qualities).
@@ -62,10 +72,7 @@ TEST(PictureDecoder, JpegRowsAreWhatSdlImageGives) {
 }
 
 TEST(PictureDecoder, StillWebpRowsAreWhatSdlImageGives) {
-    void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr);
-    const auto load =
-        reinterpret_cast<decltype(&IMG_LoadTyped_RW)>(dlsym(library, "IMG_LoadTyped_RW"));
+    const auto load = sdl_image_load();
     ASSERT_NE(load, nullptr);
     const int w = 37;
     const int h = 23;
@@ -96,6 +103,132 @@ TEST(PictureDecoder, StillWebpRowsAreWhatSdlImageGives) {
             const auto* row = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
             ASSERT_EQ(std::memcmp(row, picture.pixels.data() + y * w * 4, w * 4), 0)
                 << (lossless ? "lossless" : "lossy") << ", row " << y;
+        }
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(loaded);
+    }
+}
+
+using Bytes = std::vector<uint8_t>;
+
+void le16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void le32(Bytes& b, uint32_t v) {
+    le16(b, v & 0xFFFF);
+    le16(b, v >> 16);
+}
+void be32(Bytes& b, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// Channel bytes that change along rows and columns, never all alike.
+uint8_t sample(uint32_t i) {
+    return static_cast<uint8_t>((i * 2654435761u) >> 24);
+}
+
+// An uncompressed BMP; `alpha`: 0 a zero alpha everywhere, 1 the samples' own.
+Bytes bmp(uint32_t w, uint32_t h, int bits, bool top_down, int alpha, uint32_t header = 40) {
+    const uint32_t pitch = (w * (bits / 8) + 3) & ~3u;
+    Bytes b{'B', 'M'};
+    le32(b, 14 + header + pitch * h);
+    le32(b, 0);
+    le32(b, 14 + header);
+    le32(b, header);
+    le32(b, w);
+    le32(b, top_down ? static_cast<uint32_t>(-static_cast<int32_t>(h)) : h);
+    le16(b, 1);
+    le16(b, static_cast<uint32_t>(bits));
+    le32(b, 0);
+    le32(b, pitch * h);
+    b.resize(14 + header, 0);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w * (bits / 8); ++x) {
+            const bool alpha_byte = bits == 32 && x % 4 == 3;
+            b.push_back(alpha_byte && alpha == 0 ? 0 : sample(y * 1000 + x));
+        }
+        b.resize(b.size() + pitch - w * (bits / 8), 0);
+    }
+    return b;
+}
+
+// A TGA of 24 or 32 bits; with run lengths its packets go on over the ends of rows.
+Bytes tga(uint32_t w, uint32_t h, int bits, bool rle, uint8_t flags) {
+    Bytes b{3, 0, static_cast<uint8_t>(rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    le16(b, w);
+    le16(b, h);
+    b.push_back(static_cast<uint8_t>(bits));
+    b.push_back(flags);
+    b.insert(b.end(), {'i', 'd', '!'});
+    const uint32_t pixel = static_cast<uint32_t>(bits) / 8;
+    uint32_t left = w * h;
+    for (uint32_t n = 0; left > 0; ++n) {
+        const uint32_t count = rle ? 1 + std::min<uint32_t>(left - 1, (n * 37) % 128) : left;
+        const bool run = rle && n % 2 == 0;
+        if (rle) b.push_back(static_cast<uint8_t>((run ? 0x80 : 0) | (count - 1)));
+        for (uint32_t i = 0; i < (run ? 1 : count) * pixel; ++i) b.push_back(sample(left + i));
+        left -= count;
+    }
+    return b;
+}
+
+// A QOI of any chunk bytes, which decode to something whatever they are; `chunks` short of
+// the picture leaves the rest to repeat the last pixel.
+Bytes qoi(uint32_t w, uint32_t h, uint8_t channels, uint32_t chunks) {
+    Bytes b{'q', 'o', 'i', 'f'};
+    be32(b, w);
+    be32(b, h);
+    b.insert(b.end(), {channels, 0});
+    uint32_t state = 2463534242u;
+    for (uint32_t i = 0; i < chunks; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        b.push_back(static_cast<uint8_t>(state >> 24));
+    }
+    b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+    return b;
+}
+
+TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
+    const auto load = sdl_image_load();
+    ASSERT_NE(load, nullptr);
+    struct Case {
+        std::string what;
+        const char* kind;
+        Bytes file;
+    };
+    const Case cases[] = {
+        {"BMP 24 bits, odd width, bottom up", "BMP", bmp(37, 11, 24, false, 1)},
+        {"BMP 24 bits, top down", "BMP", bmp(6, 5, 24, true, 1)},
+        {"BMP 24 bits, version 5 header", "BMP", bmp(9, 4, 24, false, 1, 124)},
+        {"BMP 32 bits with alpha", "BMP", bmp(13, 7, 32, false, 1)},
+        {"BMP 32 bits, alpha zero everywhere", "BMP", bmp(13, 7, 32, true, 0)},
+        {"TGA 24 bits, bottom up", "TGA", tga(29, 9, 24, false, 0)},
+        {"TGA 32 bits, top down", "TGA", tga(29, 9, 32, false, 0x28)},
+        {"TGA 32 bits, no alpha bits given", "TGA", tga(8, 3, 32, false, 0x20)},
+        {"TGA 24 bits, run lengths", "TGA", tga(31, 17, 24, true, 0)},
+        {"TGA 32 bits, run lengths, top down", "TGA", tga(31, 17, 32, true, 0x28)},
+        {"QOI RGBA", "QOI", qoi(41, 19, 4, 2000)},
+        {"QOI RGB, data short of the picture", "QOI", qoi(41, 19, 3, 300)},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* loaded =
+            load(SDL_RWFromConstMem(c.file.data(), static_cast<int>(c.file.size())), 1, c.kind);
+        ASSERT_NE(loaded, nullptr) << c.what << ": " << SDL_GetError();
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(expected, nullptr) << c.what;
+        hw::DecodedPicture picture;
+        ASSERT_TRUE(hw::decode_picture(c.file, c.kind, picture)) << c.what;
+        ASSERT_FALSE(picture.indexed) << c.what;
+        ASSERT_EQ(picture.width, expected->w) << c.what;
+        ASSERT_EQ(picture.height, expected->h) << c.what;
+        const int w = expected->w;
+        for (int y = 0; y < expected->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
+            EXPECT_EQ(std::memcmp(row, picture.pixels.data() + y * w * 4, w * 4), 0)
+                << c.what << ", row " << y;
         }
         SDL_FreeSurface(expected);
         SDL_FreeSurface(loaded);

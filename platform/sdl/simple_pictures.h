@@ -1,0 +1,19 @@
+// platform/sdl/simple_pictures.h -- BMP, TGA and QOI of the plain true-colour kinds decoded
+// straight into the picture's RGBA rows, as SDL2_image would give them, so that no surface of
+// the whole picture is held beside them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "hw/picture_decoder.h"
+
+namespace sdl_pictures {
+
+// true when decoded, false when refused, nothing for a kind left to SDL2_image.
+std::optional<bool> read_bmp_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture);
+std::optional<bool> read_tga_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture);
+std::optional<bool> read_qoi_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture);
+
+}  // namespace sdl_pictures
