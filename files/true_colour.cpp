@@ -5,6 +5,8 @@
 #if __has_include(<libimagequant.h>)
 #include <dlfcn.h>
 #include <libimagequant.h>
+
+#include "hw/library_functions.h"
 #define FERNLEAF_HAVE_IMAGEQUANT 1
 #endif
 
@@ -12,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -119,21 +120,17 @@ const Liq* liq_library() {
         void* handle = dlopen("libimagequant.so.0", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return nullptr;
         static Liq liq;
-        const auto find = [handle](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            return function != nullptr;
-        };
-        const bool found = find(liq.attr_create, "liq_attr_create") &&
-                           find(liq.attr_destroy, "liq_attr_destroy") &&
-                           find(liq.set_max_colors, "liq_set_max_colors") &&
-                           find(liq.image_create_rgba, "liq_image_create_rgba") &&
-                           find(liq.image_destroy, "liq_image_destroy") &&
-                           find(liq.image_quantize, "liq_image_quantize") &&
-                           find(liq.result_destroy, "liq_result_destroy") &&
-                           find(liq.set_dithering_level, "liq_set_dithering_level") &&
-                           find(liq.write_remapped_image, "liq_write_remapped_image") &&
-                           find(liq.get_palette, "liq_get_palette");
+        const bool found =
+            hw::find_function(handle, liq.attr_create, "liq_attr_create") &&
+            hw::find_function(handle, liq.attr_destroy, "liq_attr_destroy") &&
+            hw::find_function(handle, liq.set_max_colors, "liq_set_max_colors") &&
+            hw::find_function(handle, liq.image_create_rgba, "liq_image_create_rgba") &&
+            hw::find_function(handle, liq.image_destroy, "liq_image_destroy") &&
+            hw::find_function(handle, liq.image_quantize, "liq_image_quantize") &&
+            hw::find_function(handle, liq.result_destroy, "liq_result_destroy") &&
+            hw::find_function(handle, liq.set_dithering_level, "liq_set_dithering_level") &&
+            hw::find_function(handle, liq.write_remapped_image, "liq_write_remapped_image") &&
+            hw::find_function(handle, liq.get_palette, "liq_get_palette");
         return found ? &liq : nullptr;
     }();
     return library;

@@ -19,9 +19,9 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <type_traits>
 #include <vector>
 
+#include "hw/library_functions.h"
 #include "hw/platform.h"
 #include "platform/sdl/simple_pictures.h"
 
@@ -174,18 +174,13 @@ const JpegLibrary* jpeg_library() {
         void* handle = dlopen("libjpeg.so.62", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return nullptr;
         static JpegLibrary jpeg;
-        const auto find = [handle](auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            return function != nullptr;
-        };
-        const bool found = find(jpeg.std_error, "jpeg_std_error") &&
-                           find(jpeg.create, "jpeg_CreateDecompress") &&
-                           find(jpeg.memory_source, "jpeg_mem_src") &&
-                           find(jpeg.read_header, "jpeg_read_header") &&
-                           find(jpeg.start, "jpeg_start_decompress") &&
-                           find(jpeg.read_scanlines, "jpeg_read_scanlines") &&
-                           find(jpeg.destroy, "jpeg_destroy_decompress");
+        const bool found = hw::find_function(handle, jpeg.std_error, "jpeg_std_error") &&
+                           hw::find_function(handle, jpeg.create, "jpeg_CreateDecompress") &&
+                           hw::find_function(handle, jpeg.memory_source, "jpeg_mem_src") &&
+                           hw::find_function(handle, jpeg.read_header, "jpeg_read_header") &&
+                           hw::find_function(handle, jpeg.start, "jpeg_start_decompress") &&
+                           hw::find_function(handle, jpeg.read_scanlines, "jpeg_read_scanlines") &&
+                           hw::find_function(handle, jpeg.destroy, "jpeg_destroy_decompress");
         return found ? &jpeg : nullptr;
     }();
     return library;
@@ -257,17 +252,13 @@ const WebpLibrary* webp_library() {
         void* decode = dlopen("libwebp.so.7", RTLD_NOW | RTLD_LOCAL);
         if (demux == nullptr || decode == nullptr) return nullptr;
         static WebpLibrary webp;
-        const auto find = [](void* handle, auto& function, const char* name) {
-            function =
-                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            return function != nullptr;
-        };
-        const bool found = find(demux, webp.demux, "WebPDemuxInternal") &&
-                           find(demux, webp.get_info, "WebPDemuxGetI") &&
-                           find(demux, webp.get_frame, "WebPDemuxGetFrame") &&
-                           find(demux, webp.release_iterator, "WebPDemuxReleaseIterator") &&
-                           find(demux, webp.demux_delete, "WebPDemuxDelete") &&
-                           find(decode, webp.decode_rgba_into, "WebPDecodeRGBAInto");
+        const bool found =
+            hw::find_function(demux, webp.demux, "WebPDemuxInternal") &&
+            hw::find_function(demux, webp.get_info, "WebPDemuxGetI") &&
+            hw::find_function(demux, webp.get_frame, "WebPDemuxGetFrame") &&
+            hw::find_function(demux, webp.release_iterator, "WebPDemuxReleaseIterator") &&
+            hw::find_function(demux, webp.demux_delete, "WebPDemuxDelete") &&
+            hw::find_function(decode, webp.decode_rgba_into, "WebPDecodeRGBAInto");
         return found ? &webp : nullptr;
     }();
     return library;
