@@ -115,4 +115,29 @@ void compose_current_view(ViewPicture& out) {
     compose_view(screen, dac, screen.roles, interface_colours, out);
 }
 
+Refresh take_display_changes(ShownDisplay& shown, uint64_t now_us) {
+    const bool written = shown.generation != screen_generation;
+    shown.generation = screen_generation;
+    const bool changed = shown.redraw_wanted || shown.mode != video_mode ||
+                         (written && (shown.screen != screen || shown.roles != screen.roles)) ||
+                         shown.dac != dac || shown.interface_colours != interface_colours;
+    if (!changed) return Refresh::kNothing;
+    if (shown.refreshed_once && now_us - shown.last_refresh_us < kRetracePeriodUs) {
+        shown.redraw_wanted = true;  // looked at again when the limit allows
+        return Refresh::kLater;
+    }
+    shown.screen = screen;
+    shown.roles = screen.roles;
+    shown.dac = dac;
+    shown.interface_colours = interface_colours;
+    shown.mode = video_mode;
+    shown.redraw_wanted = false;
+    return Refresh::kDraw;
+}
+
+void note_drawn(ShownDisplay& shown, uint64_t now_us) {
+    shown.refreshed_once = true;
+    shown.last_refresh_us = now_us;
+}
+
 }  // namespace hw

@@ -30,4 +30,28 @@ void compose_view(const Canvas& screen, const Palette& dac, const RolePlane& rol
 // The view of what is on display now: display memory in mode 0x13, black in text mode.
 void compose_current_view(ViewPicture& out);
 
+// What a window (or the page's canvas) shows now, kept to tell when display memory, its roles,
+// the DAC, the interface colours or the video mode have changed since it was drawn.
+struct ShownDisplay {
+    Canvas screen{};
+    Palette dac{};
+    RolePlane roles{};
+    bool interface_colours = true;
+    uint16_t mode = 0;
+    uint32_t generation = 0;
+    bool redraw_wanted = true;  // draw at the next look whatever changed (resized, a draw failed)
+    bool refreshed_once = false;
+    uint64_t last_refresh_us = 0;
+};
+
+enum class Refresh : uint8_t {
+    kNothing,  // nothing changed
+    kLater,    // something changed, but mode 0x13's 70 Hz would be outrun: at `last_refresh_us`
+               // plus a retrace period
+    kDraw,     // `shown` now holds what is on display: draw it, then note_drawn()
+};
+// Display memory is compared, whole, only after something wrote it (screen_generation moved).
+Refresh take_display_changes(ShownDisplay& shown, uint64_t now_us);
+void note_drawn(ShownDisplay& shown, uint64_t now_us);
+
 }  // namespace hw

@@ -25,8 +25,6 @@ namespace {
 constexpr int kDefaultScale = 3;
 constexpr int kAspectWidth = 320;
 constexpr int kAspectHeight = 240;
-// Mode 0x13 refreshes at 70 Hz; the window need not be drawn more often.
-constexpr uint64_t kRefreshPeriodUs = hw::kRetracePeriodUs;
 // Bound on the intermediate picture's sides, whatever the renderer allows.
 constexpr int kMaxUpscaledSide = 4096;
 
@@ -55,17 +53,9 @@ std::vector<ScaleTap> y_taps;
 SDL_Rect drawn_rect{};
 
 // What the window shows now.
-hw::Canvas shown_screen{};
-hw::Palette shown_dac{};
-hw::RolePlane shown_roles{};
-uint32_t shown_generation = 0;
-bool shown_interface_colours = true;
+hw::ShownDisplay shown{};
 // The composed picture (hw/view.h), kept so a redraw does not allocate.
 hw::ViewPicture view{};
-uint16_t shown_mode = 0;
-bool redraw_wanted = true;
-bool refreshed_once = false;
-uint64_t last_refresh_us = 0;
 
 int default_scale() {
     SDL_Rect usable{};
@@ -145,7 +135,7 @@ bool fit_upscaled(const SDL_Rect& rect) {
 // The composed view (the DAC's colours widened to 8 bits, the interface in its own colours while
 // those are on) into the frame texture.
 void upload_frame() {
-    hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
+    hw::compose_view(shown.screen, shown.dac, shown.roles, shown.interface_colours, view);
     const SDL_PixelFormat& f = *pixel_format;
     void* pixels = nullptr;
     int pitch = 0;
@@ -165,7 +155,7 @@ void upload_frame() {
 
 void draw_renderer() {
     const SDL_Rect rect = picture_rect();
-    const bool graphics = shown_mode == hw::kGraphicsMode && frame_texture != nullptr;
+    const bool graphics = shown.mode == hw::kGraphicsMode && frame_texture != nullptr;
     bool upscaled = false;
     if (graphics) {
         upload_frame();
@@ -199,7 +189,7 @@ uint32_t surface_pixel(const SDL_PixelFormat& f, const uint8_t* rgb) {
 
 // The whole view into `colours`, in the surface's pixel format.
 void compose_colours(const SDL_PixelFormat& format) {
-    hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
+    hw::compose_view(shown.screen, shown.dac, shown.roles, shown.interface_colours, view);
     for (size_t i = 0; i < colours.size(); ++i) {
         colours[i] = surface_pixel(format, view.data() + i * 3);
     }
@@ -222,13 +212,13 @@ void fill_borders(SDL_Surface& surface, const SDL_Rect& rect, uint32_t color) {
 bool draw_surface() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-        redraw_wanted = true;  // tried again at the next idle point
+        shown.redraw_wanted = true;  // tried again at the next idle point
         return false;
     }
     constexpr uint8_t kBlack[3] = {0, 0, 0};
     const uint32_t black = surface_pixel(*surface->format, kBlack);
     // Text mode: the window stays black until it closes.
-    if (shown_mode != hw::kGraphicsMode) {
+    if (shown.mode != hw::kGraphicsMode) {
         SDL_FillRect(surface, nullptr, black);
         SDL_UpdateWindowSurface(window);
         return true;
@@ -241,7 +231,7 @@ bool draw_surface() {
     }
     compose_colours(*surface->format);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        redraw_wanted = true;
+        shown.redraw_wanted = true;
         return false;
     }
     auto* origin = static_cast<uint8_t*>(surface->pixels) + rect.y * surface->pitch + rect.x * 4;
@@ -299,9 +289,9 @@ bool open_display(std::string& error) {
     }
     SDL_SetWindowMinimumSize(window, kAspectWidth, kAspectHeight);
     surface_path = false;
-    shown_mode = hw::video_mode;
-    redraw_wanted = true;
-    refreshed_once = false;
+    shown.mode = hw::video_mode;
+    shown.redraw_wanted = true;
+    shown.refreshed_once = false;
     // A user's own choice of renderer stands.
     const bool driver_chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
     // Without a graphics processor, OpenGL is never loaded: its software rasteriser would cost
@@ -385,35 +375,17 @@ SDL_Window* display_window() {
 
 uint64_t refresh_display(uint64_t now_us) {
     if (renderer == nullptr && !surface_path) return hw::kNoWake;
-    // Display memory is compared, whole, only after something wrote it.
-    const bool written = shown_generation != hw::screen_generation;
-    shown_generation = hw::screen_generation;
-    const bool changed =
-        redraw_wanted || shown_mode != hw::video_mode ||
-        (written && (shown_screen != hw::screen || shown_roles != hw::screen.roles)) ||
-        shown_dac != hw::dac || shown_interface_colours != hw::interface_colours;
-    if (!changed) return hw::kNoWake;
-    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
-        // Looked at again when the limit allows.
-        redraw_wanted = true;
-        return last_refresh_us + kRefreshPeriodUs;
-    }
-    shown_screen = hw::screen;
-    shown_dac = hw::dac;
-    shown_roles = hw::screen.roles;
-    shown_interface_colours = hw::interface_colours;
-    shown_mode = hw::video_mode;
-    redraw_wanted = false;
+    const hw::Refresh refresh = hw::take_display_changes(shown, now_us);
+    // Mode 0x13 refreshes at 70 Hz; the window need not be drawn more often.
+    if (refresh == hw::Refresh::kLater) return shown.last_refresh_us + hw::kRetracePeriodUs;
+    if (refresh == hw::Refresh::kNothing) return hw::kNoWake;
     const bool drawn = surface_path ? draw_surface() : (draw_renderer(), true);
-    if (drawn) {
-        refreshed_once = true;
-        last_refresh_us = now_us;
-    }
+    if (drawn) hw::note_drawn(shown, now_us);
     return hw::kNoWake;
 }
 
 void request_redraw() {
-    redraw_wanted = true;
+    shown.redraw_wanted = true;
 }
 
 void reset_textures() {
@@ -424,7 +396,7 @@ void reset_textures() {
     if (renderer == nullptr || pixel_format == nullptr) return;
     destroy_textures();
     create_frame_texture();
-    redraw_wanted = true;
+    shown.redraw_wanted = true;
 }
 
 void toggle_fullscreen() {

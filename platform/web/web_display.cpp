@@ -22,19 +22,8 @@ namespace web {
 
 namespace {
 
-// Mode 0x13 refreshes at 70 Hz; the canvas need not be drawn more often.
-constexpr uint64_t kRefreshPeriodUs = hw::kRetracePeriodUs;
-
-hw::Canvas shown_screen{};
-hw::Palette shown_dac{};
-hw::RolePlane shown_roles{};
-uint32_t shown_generation = 0;
-bool shown_interface_colours = true;
+hw::ShownDisplay shown{};
 hw::ViewPicture view{};
-uint16_t shown_mode = 0;
-bool redraw_wanted = true;
-bool refreshed_once = false;
-uint64_t last_refresh_us = 0;
 // The canvas's RGBA bytes, one 32-bit word a pixel (red in the lowest byte: wasm is
 // little-endian, as the canvas's byte order needs).
 std::array<uint32_t, hw::kCanvasBytes> rgba{};
@@ -49,29 +38,12 @@ void convert_view() {
 }  // namespace
 
 bool refresh_display(uint64_t now_us) {
-    // Display memory is compared, whole, only after something wrote it.
-    const bool written = shown_generation != hw::screen_generation;
-    shown_generation = hw::screen_generation;
-    const bool changed =
-        redraw_wanted || shown_mode != hw::video_mode ||
-        (written && (shown_screen != hw::screen || shown_roles != hw::screen.roles)) ||
-        shown_dac != hw::dac || shown_interface_colours != hw::interface_colours;
-    if (!changed) return false;
-    if (refreshed_once && now_us - last_refresh_us < kRefreshPeriodUs) {
-        redraw_wanted = true;  // looked at again when the limit allows
-        return true;
-    }
-    shown_screen = hw::screen;
-    shown_roles = hw::screen.roles;
-    shown_dac = hw::dac;
-    shown_interface_colours = hw::interface_colours;
-    shown_mode = hw::video_mode;
-    redraw_wanted = false;
-    refreshed_once = true;
-    last_refresh_us = now_us;
-    const bool graphics = shown_mode == hw::kGraphicsMode;
+    const hw::Refresh refresh = hw::take_display_changes(shown, now_us);
+    if (refresh != hw::Refresh::kDraw) return refresh == hw::Refresh::kLater;
+    hw::note_drawn(shown, now_us);
+    const bool graphics = shown.mode == hw::kGraphicsMode;
     if (graphics) {
-        hw::compose_view(shown_screen, shown_dac, shown_roles, shown_interface_colours, view);
+        hw::compose_view(shown.screen, shown.dac, shown.roles, shown.interface_colours, view);
         convert_view();
     }
     web_put_frame(reinterpret_cast<const uint8_t*>(rgba.data()), graphics ? 1 : 0, 0,
@@ -80,7 +52,7 @@ bool refresh_display(uint64_t now_us) {
 }
 
 void request_redraw() {
-    redraw_wanted = true;
+    shown.redraw_wanted = true;
 }
 
 }  // namespace web
