@@ -3,15 +3,16 @@
 
 #include "files/file_io.h"
 #include "files/picture_kind.h"
+#include "files/picture_read.h"
 
 namespace editor {
 
 PictureLoad read_picture_file(const char* name, hw::Picture& picture, hw::Palette& palette) {
     if (name == nullptr) return PictureLoad::kRefused;
     // A device or a huge file must not take all memory.
-    const auto bytes = files::read_whole_file(name, files::kMaxPictureFileBytes);
+    auto bytes = files::read_file_bytes(name, files::kMaxPictureFileBytes);
     if (!bytes) return PictureLoad::kRefused;
-    return read_picture(*bytes, picture, palette);
+    return files::decode_any_picture(*bytes, picture, palette);
 }
 
 PictureLoad read_picture(std::span<const uint8_t> bytes, hw::Picture& picture,

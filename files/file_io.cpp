@@ -57,22 +57,43 @@ FileHandle open_regular_file(const char* path, uint64_t* size) {
     return file;
 }
 
-std::optional<std::vector<uint8_t>> read_open_file(const FileHandle& file, uint64_t size,
-                                                   size_t limit) {
-    if (!file) return std::nullopt;
-    const auto want = static_cast<size_t>(std::min<uint64_t>(size, limit));
-    if (injected_read_failure_at && want > *injected_read_failure_at) return std::nullopt;
-    std::vector<uint8_t> bytes(want);
+namespace {
+
+// Reads the file from where it stands into `out`: one read, more only when the system hands over
+// less (a signal, a file cut short meanwhile). How many bytes came, or nothing on a read error.
+std::optional<size_t> read_into(const FileHandle& file, std::span<uint8_t> out) {
+    if (injected_read_failure_at && out.size() > *injected_read_failure_at) return std::nullopt;
     size_t done = 0;
-    // One read; more only when the system hands over less (a signal, a file cut short meanwhile).
-    while (done < want) {
-        const ssize_t got = ::read(file.get(), bytes.data() + done, want - done);
+    while (done < out.size()) {
+        const ssize_t got = ::read(file.get(), out.data() + done, out.size() - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
         if (got == 0) break;
         done += static_cast<size_t>(got);
     }
-    bytes.resize(done);
+    return done;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> read_open_file(const FileHandle& file, uint64_t size,
+                                                   size_t limit) {
+    if (!file) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(size, limit)));
+    const std::optional<size_t> got = read_into(file, bytes);
+    if (!got) return std::nullopt;
+    bytes.resize(*got);
+    return bytes;
+}
+
+std::optional<hw::FileBytes> read_open_file_bytes(const FileHandle& file, uint64_t size,
+                                                  size_t limit) {
+    if (!file) return std::nullopt;
+    hw::FileBytes bytes(static_cast<size_t>(std::min<uint64_t>(size, limit)));
+    if (!bytes.ok()) return std::nullopt;
+    const std::optional<size_t> got = read_into(file, bytes.writable());
+    if (!got) return std::nullopt;
+    bytes.shrink(*got);
     return bytes;
 }
 
@@ -81,6 +102,13 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
     const FileHandle file = open_regular_file(path, &size);
     if (!file) return std::nullopt;
     return read_open_file(file, size, limit);
+}
+
+std::optional<hw::FileBytes> read_file_bytes(const char* path, size_t limit) {
+    uint64_t size = 0;
+    const FileHandle file = open_regular_file(path, &size);
+    if (!file) return std::nullopt;
+    return read_open_file_bytes(file, size, limit);
 }
 
 #else
@@ -115,6 +143,19 @@ std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t lim
     }
     if (std::ferror(file.get()) != 0) return std::nullopt;
     return bytes;
+}
+
+std::optional<hw::FileBytes> read_open_file_bytes(const FileHandle&, uint64_t, size_t) {
+    return std::nullopt;
+}
+
+std::optional<hw::FileBytes> read_file_bytes(const char* path, size_t limit) {
+    const auto bytes = read_whole_file(path, limit);
+    if (!bytes) return std::nullopt;
+    hw::FileBytes copy(bytes->size());
+    if (!copy.ok()) return std::nullopt;
+    std::copy(bytes->begin(), bytes->end(), copy.writable().begin());
+    return copy;
 }
 
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hw/file_bytes.h"
+
 namespace files {
 
 // An open file descriptor, closed when it goes out of scope.
@@ -47,6 +49,11 @@ std::optional<std::vector<uint8_t>> read_open_file(const FileHandle& file, uint6
 // The whole file in one read, or nothing when it cannot be opened or read or is not a regular
 // file. Files larger than `limit` bytes give their first `limit` bytes.
 std::optional<std::vector<uint8_t>> read_whole_file(const char* path, size_t limit = SIZE_MAX);
+// The same into memory of the file's own, which a picture decoder gives back as it reads
+// (hw/file_bytes.h).
+std::optional<hw::FileBytes> read_file_bytes(const char* path, size_t limit);
+std::optional<hw::FileBytes> read_open_file_bytes(const FileHandle& file, uint64_t size,
+                                                  size_t limit);
 
 // Saves `bytes` as the file `path` so that nothing is lost, whatever the name points at:
 // - a plain file (or a new name): the bytes go to a new file in the same folder, readable by the

@@ -14,14 +14,17 @@ namespace files {
 
 namespace {
 
-PictureLoad decode_other(std::span<const uint8_t> bytes, const PictureHeader& header,
-                         hw::Picture& canvas, hw::Palette& palette) {
+// `file`, when given, holds `bytes`: the decoder gives them back as it goes, and whatever is
+// left goes before the picture is indexed.
+PictureLoad decode_other(std::span<const uint8_t> bytes, hw::FileBytes* file,
+                         const PictureHeader& header, hw::Picture& canvas, hw::Palette& palette) {
     if (!picture_fits(header)) return PictureLoad::kRefused;
     hw::DecodedPicture picture;
-    if (!hw::decode_picture(bytes, picture_kind_name(header.kind), picture) ||
-        !picture_fits(picture.width, picture.height)) {
-        return PictureLoad::kRefused;
-    }
+    const char* kind = picture_kind_name(header.kind);
+    const bool decoded = file != nullptr ? hw::decode_picture(*file, kind, picture)
+                                         : hw::decode_picture(bytes, kind, picture);
+    if (file != nullptr) *file = hw::FileBytes();
+    if (!decoded || !picture_fits(picture.width, picture.height)) return PictureLoad::kRefused;
     if (picture.indexed) {
         return index_paletted(picture.width, picture.height, picture.pixels, picture.colours,
                               picture.transparent, canvas, palette)
@@ -34,14 +37,14 @@ PictureLoad decode_other(std::span<const uint8_t> bytes, const PictureHeader& he
     return result.reduced || picture.reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;
 }
 
-}  // namespace
-
-PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::Picture& canvas,
-                               hw::Palette& palette) {
+PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::FileBytes* file,
+                               hw::Picture& canvas, hw::Palette& palette) {
     // Formats with a signature first; then PCX, which has none to speak of; then TGA, which has
     // none at all.
     const PictureHeader header = read_picture_header(bytes);
-    if (header.kind != PictureKind::kUnknown) return decode_other(bytes, header, canvas, palette);
+    if (header.kind != PictureKind::kUnknown) {
+        return decode_other(bytes, file, header, canvas, palette);
+    }
     {
         hw::Picture picture;
         hw::Palette colours = palette;
@@ -53,8 +56,19 @@ PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::Picture& canv
         }
     }
     const PictureHeader tga = read_tga_header(bytes);
-    if (tga.kind == PictureKind::kTga) return decode_other(bytes, tga, canvas, palette);
+    if (tga.kind == PictureKind::kTga) return decode_other(bytes, file, tga, canvas, palette);
     return PictureLoad::kRefused;
+}
+
+}  // namespace
+
+PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::Picture& canvas,
+                               hw::Palette& palette) {
+    return decode_any_picture(bytes, nullptr, canvas, palette);
+}
+
+PictureLoad decode_any_picture(hw::FileBytes& file, hw::Picture& canvas, hw::Palette& palette) {
+    return decode_any_picture(file.bytes(), &file, canvas, palette);
 }
 
 bool takes_picture(std::span<const uint8_t> bytes) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "hw/file_bytes.h"
 #include "hw/pixels.h"
 
 namespace files {
@@ -21,6 +22,10 @@ enum class PictureLoad {
 // both as they were.
 PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::Picture& picture,
                                hw::Palette& palette);
+// The same for a file read whole into memory of its own (files/file_io.h): the decoders give
+// its bytes back as they go, and the rest goes before the picture is indexed, so a large file is
+// never held beside the whole picture. The bytes are used up.
+PictureLoad decode_any_picture(hw::FileBytes& file, hw::Picture& picture, hw::Palette& palette);
 // Whether the bytes are a picture by their header (a PCX the reader decodes; another kind by its
 // signature and a size that may be opened). Cheap: nothing but PCX is decoded.
 bool takes_picture(std::span<const uint8_t> bytes);

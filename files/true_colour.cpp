@@ -159,7 +159,8 @@ bool reduce(const Visible& v, std::vector<uint8_t>& canvas, hw::Palette& palette
     if (lib->image_quantize(image.get(), attr.get(), &raw_result) != LIQ_OK) return false;
     std::unique_ptr<liq_result, LiqFree> result(raw_result, free_liq);
     lib->set_dithering_level(result.get(), 0);
-    std::vector<uint8_t> mapped(static_cast<std::size_t>(v.width) * v.height);
+    // Remapped straight into the canvas, whose entries are then turned into ours in place.
+    std::vector<uint8_t>& mapped = canvas;
     if (lib->write_remapped_image(result.get(), image.get(), mapped.data(), mapped.size()) !=
         LIQ_OK) {
         return false;

@@ -67,7 +67,7 @@ void platform_set_title(const std::string& title);
 void platform_stdout(std::string_view text);
 
 // Decodes a picture of the common formats (see hw/picture_decoder.h); false when it cannot.
-bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
+bool platform_decode_picture(const PictureSource& source, const char* kind,
                              DecodedPicture& picture);
 
 // After a save wrote `path` whole: true once the file lasts as the platform keeps files (on the

@@ -226,26 +226,66 @@ Bytes large_qoi(int side) {
     return b;
 }
 
-// The file's bytes are held before the child starts: what is measured is the decoding, on top
-// of the file that the program has read.
+// A BMP of 32 bits of 512 colours, which the load must reduce to 255.
+Bytes large_many_coloured_bmp(int side) {
+    Bytes b;
+    const uint32_t pitch = static_cast<uint32_t>(side) * 4;
+    picture_bombs::text(b, "BM");
+    picture_bombs::le32(b, 54 + pitch * static_cast<uint32_t>(side));
+    picture_bombs::le32(b, 0);
+    picture_bombs::le32(b, 54);
+    picture_bombs::le32(b, 40);
+    picture_bombs::le32(b, static_cast<uint32_t>(side));
+    picture_bombs::le32(b, static_cast<uint32_t>(side));
+    picture_bombs::le16(b, 1);
+    picture_bombs::le16(b, 32);
+    b.resize(54, 0);
+    b.reserve(b.size() + size_t{pitch} * static_cast<size_t>(side));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int colour = (x * 7 + y * 13) % 512;
+            picture_bombs::put(b, {static_cast<uint8_t>(colour * 4), static_cast<uint8_t>(y * 31),
+                                   static_cast<uint8_t>((colour >> 6) * 32), 255});
+        }
+    }
+    return b;
+}
+
+// The load reads the file itself: what is measured is the file and its decoding together, and a
+// file as large as the picture's RGBA rows must not be held whole beside them.
 TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
     const int side = 8192;
     const int64_t rgba = int64_t{side} * side * 4;
     struct Case {
         const char* what;
         Bytes (*make)(int);
+        editor::PictureLoad expected;
     };
-    for (const Case& c : {Case{"BMP", large_bmp}, Case{"TGA", large_tga}, Case{"QOI", large_qoi}}) {
-        const Bytes file = c.make(side);
+    headless_test::TempDir dir;
+    for (const Case& c :
+         {Case{"BMP", large_bmp, editor::PictureLoad::kLoaded},
+          Case{"TGA", large_tga, editor::PictureLoad::kLoaded},
+          Case{"QOI", large_qoi, editor::PictureLoad::kLoaded},
+          Case{"BMP of 512 colours", large_many_coloured_bmp, editor::PictureLoad::kReduced}}) {
+        const std::string path = dir.file("large");
+        {
+            const Bytes file = c.make(side);
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(file.data()),
+                      static_cast<std::streamsize>(file.size()));
+            ASSERT_TRUE(out.good()) << c.what;
+        }
         const ChildRun run = in_child([&] {
             hw::Picture picture;
             hw::Palette palette{};
-            if (editor::read_picture(file, picture, palette) == editor::PictureLoad::kRefused) {
-                return 1;
-            }
-            return has_pattern(picture) ? 0 : 2;
+            const editor::PictureLoad result =
+                editor::read_picture_file(path.c_str(), picture, palette);
+            if (result != c.expected) return 1;
+            if (picture.width != side || picture.height != side) return 2;
+            return c.expected == editor::PictureLoad::kReduced || has_pattern(picture) ? 0 : 2;
         });
-        EXPECT_EQ(run.status, 0) << c.what << " was refused (1) or its pixels are wrong (2)";
+        EXPECT_EQ(run.status, 0) << c.what
+                                 << " was not loaded as it should (1) or its pixels are wrong (2)";
         if (!test_build::kMemoryIsTheProgramsOwn) continue;
         EXPECT_GT(run.peak_growth, rgba / 2) << c.what << " was never decoded whole";
         EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB) << c.what;

@@ -15,6 +15,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -95,27 +96,30 @@ bool read_rgba(SDL_Surface* s, hw::DecodedPicture& picture) {
 }
 
 struct PngRead {
-    std::span<const uint8_t> bytes;
+    const hw::PictureSource& source;
     std::size_t at = 0;
 };
 
 void png_from_memory(png_structp png, png_bytep out, png_size_t size) {
     auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
-    if (read->bytes.size() - read->at < size) png_error(png, "cut short");
-    std::memcpy(out, read->bytes.data() + read->at, size);
+    const std::span<const uint8_t> bytes = read->source.bytes;
+    if (bytes.size() - read->at < size) png_error(png, "cut short");
+    std::memcpy(out, bytes.data() + read->at, size);
     read->at += size;
+    read->source.read_past(read->at);
 }
 
 // A true-colour PNG (RGB or RGBA, 8 or 16 bits a channel) decoded by libpng straight into the
 // picture's RGBA rows, as SDL2_image would give them (16 bits cut to 8, no gamma, a tRNS colour
 // clear): the decoder holds nothing of the size of the picture beside them. Nothing for other
 // PNGs, which SDL2_image decodes (palettes and greys stay indexed).
-std::optional<bool> read_png_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+std::optional<bool> read_png_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     if (bytes.size() < 33 || (bytes[25] != 2 && bytes[25] != 6)) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
-    PngRead read{bytes, 0};
+    PngRead read{source, 0};
     std::vector<png_bytep> rows;
     if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_read_struct(&png, &info, nullptr);
@@ -197,10 +201,19 @@ struct JpegErrors {
 
 void jpeg_quiet(j_common_ptr) {}
 
+// How far libjpeg has read into `bytes`; all of them once it has taken the end it makes up for
+// a file cut short, which lies elsewhere.
+std::size_t jpeg_read_so_far(const jpeg_decompress_struct& info, std::span<const uint8_t> bytes) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info.src->next_input_byte);
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    return at >= start && at - start <= bytes.size() ? at - start : bytes.size();
+}
+
 // A JPEG of one or three components decoded a row at a time by libjpeg straight into the
 // picture's RGBA rows, with SDL2_image's settings (RGB out, no quantising), so that no surface of
 // the whole picture is held beside them. Nothing for CMYK, which SDL2_image converts.
-std::optional<bool> read_jpeg_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     const JpegLibrary* jpeg = jpeg_library();
     if (jpeg == nullptr) return std::nullopt;
     jpeg_decompress_struct info{};
@@ -228,6 +241,7 @@ std::optional<bool> read_jpeg_rgba(std::span<const uint8_t> bytes, hw::DecodedPi
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = picture.pixels.data() + row_bytes * info.output_scanline;
         jpeg->read_scanlines(&info, &row, 1);
+        source.read_past(jpeg_read_so_far(info, bytes));
     }
     picture.width = static_cast<int>(info.output_width);
     picture.height = static_cast<int>(info.output_height);
@@ -312,14 +326,15 @@ std::optional<bool> read_webp_rgba(std::span<const uint8_t> bytes, hw::DecodedPi
 
 namespace hw {
 
-bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
+bool platform_decode_picture(const PictureSource& source, const char* kind,
                              DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     if (bytes.empty() || bytes.size() > INT32_MAX || kind == nullptr) return false;
     if (std::strcmp(kind, "PNG") == 0) {
-        if (const std::optional<bool> read = read_png_rgba(bytes, picture)) return *read;
+        if (const std::optional<bool> read = read_png_rgba(source, picture)) return *read;
     }
     if (std::strcmp(kind, "JPG") == 0) {
-        if (const std::optional<bool> read = read_jpeg_rgba(bytes, picture)) return *read;
+        if (const std::optional<bool> read = read_jpeg_rgba(source, picture)) return *read;
     }
     if (std::strcmp(kind, "WEBP") == 0) {
         if (const std::optional<bool> read = read_webp_rgba(bytes, picture)) return *read;
@@ -329,7 +344,7 @@ bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
                         : std::strcmp(kind, "QOI") == 0 ? sdl_pictures::read_qoi_rgba
                                                         : nullptr;
     if (simple != nullptr) {
-        if (const std::optional<bool> read = simple(bytes, picture)) return *read;
+        if (const std::optional<bool> read = simple(source, picture)) return *read;
     }
     const LoadTyped load = image_loader();
     if (load == nullptr) return false;

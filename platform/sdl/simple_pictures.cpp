@@ -4,6 +4,7 @@
 // every QOI); palettes, bit fields and the rarer headers stay with SDL2_image.
 #include "platform/sdl/simple_pictures.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace sdl_pictures {
@@ -46,7 +47,8 @@ void put_bgr(uint8_t* out, const uint8_t* in, int bytes) {
 
 }  // namespace
 
-std::optional<bool> read_bmp_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
     const uint8_t* b = bytes.data();
     const uint32_t data_at = le32(b + 10);
@@ -69,13 +71,15 @@ std::optional<bool> read_bmp_rgba(std::span<const uint8_t> bytes, hw::DecodedPic
     if (data_at > bytes.size() || (bytes.size() - data_at) / pitch < rows) return refuse(picture);
     const std::size_t row_bytes = std::size_t{static_cast<uint32_t>(width)} * 4;
     bool any_alpha = false;
-    for (uint32_t y = 0; y < rows; ++y) {
-        const uint8_t* in = b + data_at + pitch * (height < 0 ? y : rows - 1 - y);
-        uint8_t* out = picture.pixels.data() + row_bytes * y;
+    // The rows in the order the file has them, so that what is read can go.
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* in = b + data_at + pitch * r;
+        uint8_t* out = picture.pixels.data() + row_bytes * (height < 0 ? r : rows - 1 - r);
         for (int32_t x = 0; x < width; ++x, in += pixel_bytes, out += 4) {
             put_bgr(out, in, pixel_bytes);
             any_alpha = any_alpha || out[3] != 0;
         }
+        source.read_past(data_at + pitch * (r + 1));
     }
     // A 32-bit picture whose alpha is zero everywhere was written without one: opaque.
     if (!any_alpha) {
@@ -84,7 +88,8 @@ std::optional<bool> read_bmp_rgba(std::span<const uint8_t> bytes, hw::DecodedPic
     return true;
 }
 
-std::optional<bool> read_tga_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+std::optional<bool> read_tga_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     if (bytes.size() < 18) return std::nullopt;
     const uint8_t* b = bytes.data();
     const uint8_t type = b[2];
@@ -131,11 +136,14 @@ std::optional<bool> read_tga_rgba(std::span<const uint8_t> bytes, hw::DecodedPic
             if (at > bytes.size()) return refuse(picture);
             put_bgr(out, in, pixel_bytes);
         }
+        // A run's pixel lies just before `at`.
+        source.read_past(at - std::min<std::size_t>(at, 4));
     }
     return true;
 }
 
-std::optional<bool> read_qoi_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture) {
+std::optional<bool> read_qoi_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     constexpr std::size_t kEndMark = 8;
     if (bytes.size() < 14 + kEndMark) return false;
     const uint8_t* b = bytes.data();
@@ -182,6 +190,7 @@ std::optional<bool> read_qoi_rgba(std::span<const uint8_t> bytes, hw::DecodedPic
             for (int c = 0; c < 4; ++c) index[slot][c] = px[c];
         }
         for (int c = 0; c < 4; ++c) picture.pixels[i + static_cast<std::size_t>(c)] = px[c];
+        if ((i & 0xFFFF) == 0) source.read_past(at);
     }
     return true;
 }

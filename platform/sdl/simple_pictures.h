@@ -11,9 +11,10 @@
 
 namespace sdl_pictures {
 
-// true when decoded, false when refused, nothing for a kind left to SDL2_image.
-std::optional<bool> read_bmp_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture);
-std::optional<bool> read_tga_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture);
-std::optional<bool> read_qoi_rgba(std::span<const uint8_t> bytes, hw::DecodedPicture& picture);
+// true when decoded, false when refused, nothing for a kind left to SDL2_image. Each reads its
+// file straight through and gives back what it has read past.
+std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture);
+std::optional<bool> read_tga_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture);
+std::optional<bool> read_qoi_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture);
 
 }  // namespace sdl_pictures

@@ -108,7 +108,8 @@ list(REMOVE_ITEM WEB_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/sprite_tool/png_io.c
 file(GLOB WEB_TOOL_FORMATS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/files/*.cpp
   ${CMAKE_SOURCE_DIR}/sprite/*.cpp)
 add_executable(fernleaf-sprite ${WEB_TOOL_SOURCES} ${WEB_TOOL_FORMATS}
-  ${CMAKE_SOURCE_DIR}/hw/role_colours.cpp ${CMAKE_SOURCE_DIR}/hw/picture_decoder.cpp)
+  ${CMAKE_SOURCE_DIR}/hw/role_colours.cpp ${CMAKE_SOURCE_DIR}/hw/picture_decoder.cpp
+  ${CMAKE_SOURCE_DIR}/hw/file_bytes.cpp)
 target_include_directories(fernleaf-sprite PRIVATE ${CMAKE_SOURCE_DIR})
 target_include_directories(fernleaf-sprite SYSTEM PRIVATE ${WEB_TOOL_INCLUDE})
 target_compile_options(fernleaf-sprite PRIVATE ${WEB_OPT} -fexceptions)

@@ -22,8 +22,9 @@ EM_JS(void, web_picture_copy, (int which, uint8_t* out, int length),
 
 namespace hw {
 
-bool platform_decode_picture(std::span<const uint8_t> bytes, const char* kind,
+bool platform_decode_picture(const PictureSource& source, const char* kind,
                              DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
     if (bytes.empty() || bytes.size() > INT32_MAX || kind == nullptr) return false;
     if (web_decode_picture(bytes.data(), static_cast<int>(bytes.size()), kind) == 0) return false;
     picture.width = web_picture_field(0);

@@ -91,7 +91,7 @@ int key_entry(const std::string& text, const hw::Picture& picture, const hw::Pal
 
 // The whole picture and its colours, as the editor opens it.
 void read_sheet(const std::string& path, hw::Picture& picture, hw::Palette& palette) {
-    const std::vector<uint8_t> bytes = read_input(path, files::kMaxPictureFileBytes);
+    hw::FileBytes bytes = read_input_bytes(path, files::kMaxPictureFileBytes);
     if (files::decode_any_picture(bytes, picture, palette) == files::PictureLoad::kRefused) {
         fail(path +
              " is not a picture the editor opens (PCX, PNG, GIF, BMP, TGA, QOI, JPEG or "

@@ -53,8 +53,10 @@ void fail_usage(std::string message) {
     throw ToolError{std::move(message), 2};
 }
 
-std::vector<uint8_t> read_input(const std::string& path, size_t limit) {
-    if (limit == 0) limit = kMaxInputBytes;
+namespace {
+
+// The input file opened for reading, checked as read_input promises; `size` its size.
+files::FileHandle open_input(const std::string& path, size_t limit, uint64_t& size) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) fail(path + ": no such file");
@@ -62,19 +64,39 @@ std::vector<uint8_t> read_input(const std::string& path, size_t limit) {
     }
     if (S_ISDIR(info.st_mode)) fail(path + " is a directory, not a file");
     // Opened without waiting, and only when it is a regular file: a named pipe would hang here.
-    uint64_t size = 0;
-    const files::FileHandle file = files::open_regular_file(path.c_str(), &size);
+    files::FileHandle file = files::open_regular_file(path.c_str(), &size);
     if (!file) {
         if (errno == EINVAL) fail(path + " is " + kind_of(info.st_mode) + ", not a file");
         fail("cannot read " + path + ": " + std::strerror(errno));
     }
     if (size > limit) fail(path + " is too large");
-    errno = 0;
-    const auto bytes = files::read_open_file(file, size, limit);
-    if (!bytes) fail("cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO));
     struct stat opened {};
     if (::fstat(file.get(), &opened) == 0) inputs_read.emplace_back(opened.st_dev, opened.st_ino);
-    return *bytes;
+    errno = 0;
+    return file;
+}
+
+[[noreturn]] void fail_reading(const std::string& path) {
+    fail("cannot read " + path + ": " + std::strerror(errno != 0 ? errno : EIO));
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_input(const std::string& path, size_t limit) {
+    if (limit == 0) limit = kMaxInputBytes;
+    uint64_t size = 0;
+    const files::FileHandle file = open_input(path, limit, size);
+    auto bytes = files::read_open_file(file, size, limit);
+    if (!bytes) fail_reading(path);
+    return std::move(*bytes);
+}
+
+hw::FileBytes read_input_bytes(const std::string& path, size_t limit) {
+    uint64_t size = 0;
+    const files::FileHandle file = open_input(path, limit, size);
+    auto bytes = files::read_open_file_bytes(file, size, limit);
+    if (!bytes) fail_reading(path);
+    return std::move(*bytes);
 }
 
 void write_output(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -38,6 +38,8 @@ struct Sprite {
 // message naming it when it cannot be read, is no regular file (never waiting on a named pipe)
 // or holds more.
 std::vector<uint8_t> read_input(const std::string& path, size_t limit = 0);
+// The same into memory that a picture decoder gives back as it goes (a sheet to decode).
+hw::FileBytes read_input_bytes(const std::string& path, size_t limit);
 // What the editor reads of a picture or palette file at most; the tool takes no larger one.
 inline constexpr size_t kMaxPictureBytes = size_t{64} << 20;
 // Writes through the safe replace: a complete file or none (an older one stays as it was).

@@ -5,7 +5,7 @@
 
 namespace hw {
 
-bool platform_decode_picture(std::span<const uint8_t> /*bytes*/, const char* /*kind*/,
+bool platform_decode_picture(const PictureSource& /*source*/, const char* /*kind*/,
                              DecodedPicture& /*picture*/) {
     return false;
 }
