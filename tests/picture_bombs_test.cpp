@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+// clang-format off
+#include <cstdio>  // jpeglib.h wants FILE first
+#include <jpeglib.h>
+// clang-format on
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -251,6 +255,39 @@ Bytes large_many_coloured_bmp(int side) {
     return b;
 }
 
+// A progressive JPEG of the pattern, its colours halved both ways, as cameras and editors
+// commonly write them.
+Bytes large_progressive_jpeg(int side) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(side);
+    info.image_height = static_cast<JDIMENSION>(side);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    Bytes row(static_cast<size_t>(side) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < side; ++x) {
+            pattern_pixel(x, static_cast<int>(info.next_scanline),
+                          &row[static_cast<size_t>(x) * 3]);
+        }
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&info, &rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes file(out, out + size);
+    std::free(out);
+    return file;
+}
+
 // The load reads the file itself: what is measured is the file and its decoding together, and a
 // file as large as the picture's RGBA rows must not be held whole beside them.
 TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
@@ -260,13 +297,15 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
         const char* what;
         Bytes (*make)(int);
         editor::PictureLoad expected;
+        bool exact = true;  // the pixels are the pattern's (a lossy JPEG's are not)
     };
     headless_test::TempDir dir;
     for (const Case& c :
          {Case{"BMP", large_bmp, editor::PictureLoad::kLoaded},
           Case{"TGA", large_tga, editor::PictureLoad::kLoaded},
           Case{"QOI", large_qoi, editor::PictureLoad::kLoaded},
-          Case{"BMP of 512 colours", large_many_coloured_bmp, editor::PictureLoad::kReduced}}) {
+          Case{"BMP of 512 colours", large_many_coloured_bmp, editor::PictureLoad::kReduced, false},
+          Case{"progressive JPEG", large_progressive_jpeg, editor::PictureLoad::kReduced, false}}) {
         const std::string path = dir.file("large");
         {
             const Bytes file = c.make(side);
@@ -282,7 +321,7 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
                 editor::read_picture_file(path.c_str(), picture, palette);
             if (result != c.expected) return 1;
             if (picture.width != side || picture.height != side) return 2;
-            return c.expected == editor::PictureLoad::kReduced || has_pattern(picture) ? 0 : 2;
+            return !c.exact || has_pattern(picture) ? 0 : 2;
         });
         EXPECT_EQ(run.status, 0) << c.what
                                  << " was not loaded as it should (1) or its pixels are wrong (2)";

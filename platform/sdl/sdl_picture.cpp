@@ -168,6 +168,7 @@ struct JpegLibrary {
     decltype(&jpeg_CreateDecompress) create = nullptr;
     decltype(&jpeg_mem_src) memory_source = nullptr;
     decltype(&jpeg_read_header) read_header = nullptr;
+    decltype(&jpeg_has_multiple_scans) has_multiple_scans = nullptr;
     decltype(&jpeg_start_decompress) start = nullptr;
     decltype(&jpeg_read_scanlines) read_scanlines = nullptr;
     decltype(&jpeg_destroy_decompress) destroy = nullptr;
@@ -178,13 +179,15 @@ const JpegLibrary* jpeg_library() {
         void* handle = dlopen("libjpeg.so.62", RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return nullptr;
         static JpegLibrary jpeg;
-        const bool found = hw::find_function(handle, jpeg.std_error, "jpeg_std_error") &&
-                           hw::find_function(handle, jpeg.create, "jpeg_CreateDecompress") &&
-                           hw::find_function(handle, jpeg.memory_source, "jpeg_mem_src") &&
-                           hw::find_function(handle, jpeg.read_header, "jpeg_read_header") &&
-                           hw::find_function(handle, jpeg.start, "jpeg_start_decompress") &&
-                           hw::find_function(handle, jpeg.read_scanlines, "jpeg_read_scanlines") &&
-                           hw::find_function(handle, jpeg.destroy, "jpeg_destroy_decompress");
+        const bool found =
+            hw::find_function(handle, jpeg.std_error, "jpeg_std_error") &&
+            hw::find_function(handle, jpeg.create, "jpeg_CreateDecompress") &&
+            hw::find_function(handle, jpeg.memory_source, "jpeg_mem_src") &&
+            hw::find_function(handle, jpeg.read_header, "jpeg_read_header") &&
+            hw::find_function(handle, jpeg.has_multiple_scans, "jpeg_has_multiple_scans") &&
+            hw::find_function(handle, jpeg.start, "jpeg_start_decompress") &&
+            hw::find_function(handle, jpeg.read_scanlines, "jpeg_read_scanlines") &&
+            hw::find_function(handle, jpeg.destroy, "jpeg_destroy_decompress");
         return found ? &jpeg : nullptr;
     }();
     return library;
@@ -233,11 +236,17 @@ std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedP
         jpeg->destroy(&info);
         return std::nullopt;
     }
-    info.out_color_space = JCS_EXT_RGBA;
+    // A progressive JPEG keeps every coefficient of the picture until the last row is out: its
+    // rows come as RGB, packed at the start of the RGBA rows, so that the last quarter of them
+    // takes no memory until the coefficients are gone and the rows are widened in place.
+    const bool packed = jpeg->has_multiple_scans(&info) != 0;
+    const int channels = packed ? 3 : 4;
+    info.out_color_space = packed ? JCS_RGB : JCS_EXT_RGBA;
     info.quantize_colors = FALSE;
     jpeg->start(&info);
-    const std::size_t row_bytes = std::size_t{info.output_width} * 4;
-    picture.pixels.resize(row_bytes * info.output_height);
+    const std::size_t row_bytes = std::size_t{info.output_width} * channels;
+    const std::size_t pixels = std::size_t{info.output_width} * info.output_height;
+    picture.pixels.resize(pixels * 4);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = picture.pixels.data() + row_bytes * info.output_scanline;
         jpeg->read_scanlines(&info, &row, 1);
@@ -247,6 +256,17 @@ std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedP
     picture.height = static_cast<int>(info.output_height);
     picture.indexed = false;
     jpeg->destroy(&info);
+    if (packed) {
+        // From the end, where the wider pixels never overtake the packed ones still to be read.
+        uint8_t* p = picture.pixels.data();
+        for (std::size_t i = pixels; i-- > 0;) {
+            const uint8_t r = p[i * 3], g = p[i * 3 + 1], b = p[i * 3 + 2];
+            p[i * 4] = r;
+            p[i * 4 + 1] = g;
+            p[i * 4 + 2] = b;
+            p[i * 4 + 3] = 255;
+        }
+    }
     return true;
 }
 

@@ -18,8 +18,10 @@ if(FERNLEAF_TESTS AND GTest_FOUND)
   add_executable(sdl_picture_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_picture_test.cpp)
   target_include_directories(sdl_picture_test PRIVATE ${CMAKE_SOURCE_DIR})
   pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+  # libjpeg writes the progressive JPEGs that SDL2_image cannot.
+  pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
   target_link_libraries(sdl_picture_test PRIVATE fernleaf_core fernleaf_sdl GTest::gtest
-    GTest::gtest_main PkgConfig::WEBP)
+    GTest::gtest_main PkgConfig::WEBP PkgConfig::JPEG)
   gtest_discover_tests(sdl_picture_test DISCOVERY_TIMEOUT 60)
 
   add_executable(sdl_window_test ${CMAKE_SOURCE_DIR}/tests/sdl/sdl_window_test.cpp)

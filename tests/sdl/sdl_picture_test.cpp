@@ -6,9 +6,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <webp/encode.h>
+// clang-format off
+#include <cstdio>  // jpeglib.h wants FILE first
+#include <jpeglib.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +74,70 @@ TEST(PictureDecoder, JpegRowsAreWhatSdlImageGives) {
         SDL_FreeSurface(loaded);
     }
     SDL_FreeSurface(source);
+}
+
+// A progressive JPEG of a gradient, with chroma at full size or halved both ways.
+std::vector<uint8_t> progressive_jpeg(int w, int h, bool subsampled) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = subsampled ? 2 : 1;
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+    while (info.next_scanline < info.image_height) {
+        const int y = static_cast<int>(info.next_scanline);
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = static_cast<uint8_t>(x * 5);
+            row[x * 3 + 1] = static_cast<uint8_t>(y * 3);
+            row[x * 3 + 2] = static_cast<uint8_t>((x ^ y) * 7);
+        }
+        JSAMPROW rows = row.data();
+        jpeg_write_scanlines(&info, &rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> file(out, out + size);
+    std::free(out);
+    return file;
+}
+
+// A progressive JPEG's rows come packed as RGB and are widened afterwards: the pixels are still
+// what SDL2_image gives.
+TEST(PictureDecoder, ProgressiveJpegPixelsAreWhatSdlImageGives) {
+    const auto load = sdl_image_load();
+    ASSERT_NE(load, nullptr);
+    const int w = 53;
+    const int h = 29;
+    for (bool subsampled : {false, true}) {
+        const std::vector<uint8_t> file = progressive_jpeg(w, h, subsampled);
+        SDL_Surface* loaded =
+            load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "JPG");
+        ASSERT_NE(loaded, nullptr);
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(expected, nullptr);
+        hw::DecodedPicture picture;
+        ASSERT_TRUE(hw::decode_picture(file, "JPG", picture));
+        ASSERT_EQ(picture.width, w);
+        ASSERT_EQ(picture.height, h);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
+            ASSERT_EQ(std::memcmp(row, picture.pixels.data() + y * w * 4, w * 4), 0)
+                << (subsampled ? "4:2:0" : "4:4:4") << ", row " << y;
+        }
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(loaded);
+    }
 }
 
 TEST(PictureDecoder, StillWebpRowsAreWhatSdlImageGives) {
