@@ -323,7 +323,15 @@ std::optional<bool> read_webp_rgba(std::span<const uint8_t> bytes, hw::DecodedPi
               static_cast<uint32_t>(frame.y_offset + frame.height) <= height;
     if (ok) {
         const std::size_t stride = std::size_t{width} * 4;
-        picture.pixels.assign(stride * height, 0);
+        // Only a frame smaller than the canvas leaves some of it clear; one that covers it
+        // writes every byte, and its rows take memory only as they are decoded.
+        const bool covers = frame.width == static_cast<int>(width) &&
+                            frame.height == static_cast<int>(height);
+        if (covers) {
+            picture.pixels.resize(stride * height);
+        } else {
+            picture.pixels.assign(stride * height, 0);
+        }
         uint8_t* at = picture.pixels.data() + static_cast<std::size_t>(frame.y_offset) * stride +
                       static_cast<std::size_t>(frame.x_offset) * 4;
         const std::size_t room =
