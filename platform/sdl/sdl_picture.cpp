@@ -325,8 +325,8 @@ std::optional<bool> read_webp_rgba(std::span<const uint8_t> bytes, hw::DecodedPi
         const std::size_t stride = std::size_t{width} * 4;
         // Only a frame smaller than the canvas leaves some of it clear; one that covers it
         // writes every byte, and its rows take memory only as they are decoded.
-        const bool covers = frame.width == static_cast<int>(width) &&
-                            frame.height == static_cast<int>(height);
+        const bool covers =
+            frame.width == static_cast<int>(width) && frame.height == static_cast<int>(height);
         if (covers) {
             picture.pixels.resize(stride * height);
         } else {
