@@ -186,6 +186,51 @@ Bytes large_bmp(int side) {
     return b;
 }
 
+// A BMP of 32-bit fields (alpha, red, green, blue) in a version 5 header, top down.
+Bytes large_bitfield_bmp(int side) {
+    Bytes b;
+    const uint32_t pitch = static_cast<uint32_t>(side) * 4;
+    picture_bombs::text(b, "BM");
+    picture_bombs::le32(b, 138 + pitch * static_cast<uint32_t>(side));
+    picture_bombs::le32(b, 0);
+    picture_bombs::le32(b, 138);
+    picture_bombs::le32(b, 124);
+    picture_bombs::le32(b, static_cast<uint32_t>(side));
+    picture_bombs::le32(b, static_cast<uint32_t>(-side));
+    picture_bombs::le16(b, 1);
+    picture_bombs::le16(b, 32);
+    picture_bombs::le32(b, 3);
+    b.resize(54, 0);
+    for (uint32_t mask : {0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) picture_bombs::le32(b, mask);
+    b.resize(138, 0);
+    b.reserve(b.size() + size_t{pitch} * static_cast<size_t>(side));
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t rgb[3];
+            pattern_pixel(x, y, rgb);
+            picture_bombs::put(b, {rgb[2], rgb[1], rgb[0], 255});
+        }
+    }
+    return b;
+}
+
+// A TGA of 16 bits (5 a channel), bottom up, stored as it is.
+Bytes large_tga16(int side) {
+    Bytes b{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    picture_bombs::le16(b, side);
+    picture_bombs::le16(b, side);
+    picture_bombs::put(b, {16, 0});
+    b.reserve(b.size() + size_t{2} * static_cast<size_t>(side) * static_cast<size_t>(side));
+    for (int y = side - 1; y >= 0; --y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t rgb[3];
+            pattern_pixel(x, y, rgb);
+            picture_bombs::le16(b, (rgb[0] >> 3) << 10 | (rgb[1] >> 3) << 5 | rgb[2] >> 3);
+        }
+    }
+    return b;
+}
+
 // A TGA of 32 bits, top down, in packets of 128 pixels as they come.
 Bytes large_tga(int side) {
     Bytes b{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -302,7 +347,9 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
     headless_test::TempDir dir;
     for (const Case& c :
          {Case{"BMP", large_bmp, editor::PictureLoad::kLoaded},
+          Case{"BMP of 32-bit fields", large_bitfield_bmp, editor::PictureLoad::kLoaded},
           Case{"TGA", large_tga, editor::PictureLoad::kLoaded},
+          Case{"TGA of 16 bits", large_tga16, editor::PictureLoad::kLoaded},
           Case{"QOI", large_qoi, editor::PictureLoad::kLoaded},
           Case{"BMP of 512 colours", large_many_coloured_bmp, editor::PictureLoad::kReduced, false},
           Case{"progressive JPEG", large_progressive_jpeg, editor::PictureLoad::kReduced, false}}) {

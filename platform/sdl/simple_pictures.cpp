@@ -1,11 +1,15 @@
-// platform/sdl/simple_pictures.cpp -- BMP, TGA and QOI of the plain true-colour kinds decoded
-// straight into the picture's RGBA rows. Only the kinds whose pixels are beyond doubt are taken
-// here (uncompressed BMP of 24 or 32 bits, TGA of 24 or 32 bits with or without run lengths,
-// every QOI); palettes, bit fields and the rarer headers stay with SDL2_image.
+// platform/sdl/simple_pictures.cpp -- BMP, TGA and QOI of the true-colour kinds decoded straight
+// into the picture's RGBA rows: every BMP of 15 to 32 bits without run lengths (masks taken as
+// SDL2's loader takes them, pixels converted as SDL converts its surface), TGA of 15 to 32 bits
+// with or without run lengths, every QOI. Palettes and run-length BMPs stay with SDL2_image.
 #include "platform/sdl/simple_pictures.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace sdl_pictures {
 
@@ -37,53 +41,117 @@ bool refuse(hw::DecodedPicture& picture) {
     return false;
 }
 
-// A blue, green, red (and alpha) pixel as RGBA.
-void put_bgr(uint8_t* out, const uint8_t* in, int bytes) {
-    out[0] = in[2];
-    out[1] = in[1];
-    out[2] = in[0];
-    out[3] = bytes == 4 ? in[3] : 255;
+// A row of pixels of an SDL pixel format as RGBA, as SDL converts a surface of that format: the
+// plain byte orders directly, the others by SDL itself.
+bool row_to_rgba(uint32_t format, const uint8_t* in, uint32_t width, uint8_t* out) {
+    if (format == SDL_PIXELFORMAT_BGR24 || format == SDL_PIXELFORMAT_BGRA32) {
+        const std::size_t bytes = SDL_BYTESPERPIXEL(format);
+        for (uint32_t x = 0; x < width; ++x, in += bytes, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = bytes == 4 ? in[3] : 255;
+        }
+        return true;
+    }
+    const int w = static_cast<int>(width);
+    return SDL_ConvertPixels(w, 1, format, in, w * SDL_BYTESPERPIXEL(format),
+                             SDL_PIXELFORMAT_RGBA32, out, w * 4) == 0;
+}
+
+// The BMP's masks as SDL2's own loader takes them: the defaults for plain rows (with alpha in a
+// 32-bit picture, judged afterwards), those after the first 40 bytes of the info header for bit
+// fields (an alpha mask only from a header of 56 bytes or more; none from OS/2's 64-byte one),
+// and none at all for BI_ALPHABITFIELDS, which SDL does not read. Nothing for the codings SDL
+// handles otherwise.
+struct BmpMasks {
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+    uint32_t alpha = 0;
+    bool alpha_judged = false;  // zero alpha everywhere means opaque
+};
+
+std::optional<BmpMasks> bmp_masks(std::span<const uint8_t> bytes, uint32_t header, uint32_t bits,
+                                  uint32_t compression) {
+    BmpMasks m;
+    if (compression == 0) {
+        if (bits == 15 || bits == 16) {
+            m = {0x7C00, 0x03E0, 0x001F, 0, false};
+        } else if (bits == 24) {
+            m = {0xFF0000, 0xFF00, 0xFF, 0, false};
+        } else {
+            m = {0xFF0000, 0xFF00, 0xFF, 0xFF000000, true};
+        }
+    } else if (compression == 3 && header != 64) {
+        const std::size_t masks_end = header >= 56 ? 70 : 66;
+        if (bytes.size() < masks_end) return std::nullopt;
+        m.red = le32(bytes.data() + 54);
+        m.green = le32(bytes.data() + 58);
+        m.blue = le32(bytes.data() + 62);
+        if (header >= 56) m.alpha = le32(bytes.data() + 66);
+    } else if (compression != 3 && compression != 6) {
+        return std::nullopt;
+    }
+    return m;
 }
 
 }  // namespace
 
 std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
     const std::span<const uint8_t> bytes = source.bytes;
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
     const uint8_t* b = bytes.data();
     const uint32_t data_at = le32(b + 10);
     const uint32_t header = le32(b + 14);
-    const auto width = static_cast<int32_t>(le32(b + 18));
-    const auto height = static_cast<int32_t>(le32(b + 22));
-    const uint32_t bits = le16(b + 28);
-    const uint32_t compression = le32(b + 30);
-    // With a 32-bit picture only the plain header leaves no doubt about its alpha.
-    const bool plain = header == 40 || (bits == 24 && (header == 108 || header == 124));
-    if (!plain || compression != 0 || (bits != 24 && bits != 32) || width <= 0 || height == 0 ||
-        height == INT32_MIN || data_at < 14 + header || le16(b + 26) != 1) {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t bits = 0;
+    uint32_t compression = 0;
+    if (header == 12) {  // OS/2's: sizes of 16 bits, rows always bottom up
+        width = static_cast<int32_t>(le16(b + 18));
+        height = static_cast<int32_t>(le16(b + 20));
+        bits = le16(b + 24);
+    } else if (header >= 40 && bytes.size() >= 54) {
+        width = static_cast<int32_t>(le32(b + 18));
+        height = static_cast<int32_t>(le32(b + 22));
+        bits = le16(b + 28);
+        compression = le32(b + 30);
+    }
+    if ((bits != 15 && bits != 16 && bits != 24 && bits != 32) || width <= 0 || height == 0 ||
+        height == INT32_MIN) {
         return std::nullopt;
     }
+    const std::optional<BmpMasks> masks = bmp_masks(bytes, header, bits, compression);
+    if (!masks) return std::nullopt;
+    // SDL refuses masks that make none of its pixel formats.
+    const uint32_t format = SDL_MasksToPixelFormatEnum(static_cast<int>(bits), masks->red,
+                                                       masks->green, masks->blue, masks->alpha);
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
     const uint32_t rows = static_cast<uint32_t>(height < 0 ? -height : height);
     if (!start_picture(picture, static_cast<uint32_t>(width), rows)) return false;
-    const int pixel_bytes = static_cast<int>(bits / 8);
     const std::size_t pitch =
-        (std::size_t{static_cast<uint32_t>(width)} * pixel_bytes + 3) & ~std::size_t{3};
+        (std::size_t{static_cast<uint32_t>(width)} * SDL_BYTESPERPIXEL(format) + 3) &
+        ~std::size_t{3};
     if (data_at > bytes.size() || (bytes.size() - data_at) / pitch < rows) return refuse(picture);
     const std::size_t row_bytes = std::size_t{static_cast<uint32_t>(width)} * 4;
-    bool any_alpha = false;
     // The rows in the order the file has them, so that what is read can go.
     for (uint32_t r = 0; r < rows; ++r) {
-        const uint8_t* in = b + data_at + pitch * r;
         uint8_t* out = picture.pixels.data() + row_bytes * (height < 0 ? r : rows - 1 - r);
-        for (int32_t x = 0; x < width; ++x, in += pixel_bytes, out += 4) {
-            put_bgr(out, in, pixel_bytes);
-            any_alpha = any_alpha || out[3] != 0;
+        if (!row_to_rgba(format, b + data_at + pitch * r, static_cast<uint32_t>(width), out)) {
+            return refuse(picture);
         }
         source.read_past(data_at + pitch * (r + 1));
     }
-    // A 32-bit picture whose alpha is zero everywhere was written without one: opaque.
-    if (!any_alpha) {
-        for (std::size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
+    // A 32-bit picture of plain rows whose alpha is zero everywhere was written without one.
+    if (masks->alpha_judged) {
+        bool any_alpha = false;
+        for (std::size_t i = 3; i < picture.pixels.size() && !any_alpha; i += 4) {
+            any_alpha = picture.pixels[i] != 0;
+        }
+        if (!any_alpha) {
+            for (std::size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 255;
+        }
     }
     return true;
 }
@@ -95,31 +163,35 @@ std::optional<bool> read_tga_rgba(const hw::PictureSource& source, hw::DecodedPi
     const uint8_t type = b[2];
     const uint8_t bits = b[16];
     const uint8_t flags = b[17];
-    const bool right_to_left = (flags & 0x10) != 0;
-    if (b[1] != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32) || right_to_left) {
-        return std::nullopt;
-    }
+    // SDL2_image refuses pictures stored right to left or interleaved.
+    if (b[1] != 0 || (type != 2 && type != 10) || (flags & 0xD0) != 0) return std::nullopt;
+    // 15 and 16 bits are both 5 bits a channel; SDL2_image ignores the 16th.
+    const uint32_t format = bits == 15 || bits == 16 ? SDL_PIXELFORMAT_RGB555
+                            : bits == 24             ? SDL_PIXELFORMAT_BGR24
+                            : bits == 32             ? SDL_PIXELFORMAT_BGRA32
+                                                     : SDL_PIXELFORMAT_UNKNOWN;
+    if (format == SDL_PIXELFORMAT_UNKNOWN) return std::nullopt;
     const uint32_t width = le16(b + 12);
     const uint32_t height = le16(b + 14);
     if (!start_picture(picture, width, height)) return false;
-    const int pixel_bytes = bits / 8;
+    const std::size_t pixel_bytes = SDL_BYTESPERPIXEL(format);
     const bool top_down = (flags & 0x20) != 0;
     std::size_t at = 18 + std::size_t{b[0]};
     const std::size_t row_bytes = std::size_t{width} * 4;
+    std::vector<uint8_t> row(std::size_t{width} * pixel_bytes);
     // Runs and literal packets may go on from one row into the next.
     uint32_t literal = 0;
     uint32_t repeat = 0;
     const uint8_t* repeated = nullptr;
     for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* out = picture.pixels.data() + row_bytes * (top_down ? y : height - 1 - y);
-        for (uint32_t x = 0; x < width; ++x, out += 4) {
+        for (std::size_t x = 0; x < row.size(); x += pixel_bytes) {
             if (type == 10 && literal == 0 && repeat == 0) {
                 if (at >= bytes.size()) return refuse(picture);
                 const uint8_t packet = b[at++];
                 if ((packet & 0x80) != 0) {
                     repeat = (packet & 0x7Fu) + 1;
                     repeated = b + at;
-                    at += static_cast<std::size_t>(pixel_bytes);
+                    at += pixel_bytes;
                 } else {
                     literal = packet + 1u;
                 }
@@ -131,11 +203,13 @@ std::optional<bool> read_tga_rgba(const hw::PictureSource& source, hw::DecodedPi
             } else {
                 if (type == 10) --literal;
                 in = b + at;
-                at += static_cast<std::size_t>(pixel_bytes);
+                at += pixel_bytes;
             }
             if (at > bytes.size()) return refuse(picture);
-            put_bgr(out, in, pixel_bytes);
+            std::memcpy(row.data() + x, in, pixel_bytes);
         }
+        uint8_t* out = picture.pixels.data() + row_bytes * (top_down ? y : height - 1 - y);
+        if (!row_to_rgba(format, row.data(), width, out)) return refuse(picture);
         // A run's pixel lies just before `at`.
         source.read_past(at - std::min<std::size_t>(at, 4));
     }

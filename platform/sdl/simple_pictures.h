@@ -1,4 +1,4 @@
-// platform/sdl/simple_pictures.h -- BMP, TGA and QOI of the plain true-colour kinds decoded
+// platform/sdl/simple_pictures.h -- BMP, TGA and QOI of the true-colour kinds decoded
 // straight into the picture's RGBA rows, as SDL2_image would give them, so that no surface of
 // the whole picture is held beside them.
 #pragma once

@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hw/picture_decoder.h"
+#include "platform/sdl/simple_pictures.h"
 
 namespace {
 
@@ -180,6 +183,8 @@ TEST(PictureDecoder, StillWebpRowsAreWhatSdlImageGives) {
 
 using Bytes = std::vector<uint8_t>;
 
+const std::vector<uint32_t> kArgb = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+
 void le16(Bytes& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
@@ -197,32 +202,61 @@ uint8_t sample(uint32_t i) {
     return static_cast<uint8_t>((i * 2654435761u) >> 24);
 }
 
-// An uncompressed BMP; `alpha`: 0 a zero alpha everywhere, 1 the samples' own.
-Bytes bmp(uint32_t w, uint32_t h, int bits, bool top_down, int alpha, uint32_t header = 40) {
-    const uint32_t pitch = (w * (bits / 8) + 3) & ~3u;
+// A BMP without run lengths. `masks` go in the header's own mask fields when it has them (52
+// bytes or more), else after it; `gap` bytes lie between those and the rows.
+struct BmpForm {
+    uint32_t header = 40;
+    int bits = 24;
+    uint32_t coding = 0;
+    std::vector<uint32_t> masks = {};
+    bool top_down = false;
+    bool zero_alpha = false;  // the top byte of every 32-bit pixel zero
+    uint32_t gap = 0;
+};
+
+Bytes bmp(uint32_t w, uint32_t h, const BmpForm& f) {
+    const uint32_t pixel = (static_cast<uint32_t>(f.bits) + 7) / 8;
+    const uint32_t pitch = (w * pixel + 3) & ~3u;
+    const uint32_t after = f.header < 52 ? 4 * static_cast<uint32_t>(f.masks.size()) : 0;
+    const uint32_t data_at = 14 + f.header + after + f.gap;
     Bytes b{'B', 'M'};
-    le32(b, 14 + header + pitch * h);
+    le32(b, data_at + pitch * h);
     le32(b, 0);
-    le32(b, 14 + header);
-    le32(b, header);
-    le32(b, w);
-    le32(b, top_down ? static_cast<uint32_t>(-static_cast<int32_t>(h)) : h);
+    le32(b, data_at);
+    le32(b, f.header);
+    if (f.header == 12) {
+        le16(b, w);
+        le16(b, h);
+    } else {
+        le32(b, w);
+        le32(b, f.top_down ? static_cast<uint32_t>(-static_cast<int32_t>(h)) : h);
+    }
     le16(b, 1);
-    le16(b, static_cast<uint32_t>(bits));
-    le32(b, 0);
-    le32(b, pitch * h);
-    b.resize(14 + header, 0);
-    for (uint32_t y = 0; y < h; ++y) {
-        for (uint32_t x = 0; x < w * (bits / 8); ++x) {
-            const bool alpha_byte = bits == 32 && x % 4 == 3;
-            b.push_back(alpha_byte && alpha == 0 ? 0 : sample(y * 1000 + x));
+    le16(b, static_cast<uint32_t>(f.bits));
+    if (f.header >= 40) {
+        le32(b, f.coding);
+        le32(b, pitch * h);
+        b.resize(54, 0);
+        if (f.header >= 52) {
+            for (uint32_t m : f.masks) le32(b, m);
         }
-        b.resize(b.size() + pitch - w * (bits / 8), 0);
+        b.resize(14 + f.header, 0);
+        if (f.header < 52) {
+            for (uint32_t m : f.masks) le32(b, m);
+        }
+    }
+    b.resize(data_at, 0xEE);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w * pixel; ++x) {
+            const bool alpha_byte = f.bits == 32 && x % 4 == 3;
+            b.push_back(alpha_byte && f.zero_alpha ? 0 : sample(y * 1000 + x));
+        }
+        b.resize(b.size() + pitch - w * pixel, 0);
     }
     return b;
 }
 
-// A TGA of 24 or 32 bits; with run lengths its packets go on over the ends of rows.
+// A TGA of 15 to 32 bits; with run lengths its packets go on over the ends of rows.
 Bytes tga(uint32_t w, uint32_t h, int bits, bool rle, uint8_t flags) {
     Bytes b{3, 0, static_cast<uint8_t>(rle ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     le16(b, w);
@@ -230,7 +264,7 @@ Bytes tga(uint32_t w, uint32_t h, int bits, bool rle, uint8_t flags) {
     b.push_back(static_cast<uint8_t>(bits));
     b.push_back(flags);
     b.insert(b.end(), {'i', 'd', '!'});
-    const uint32_t pixel = static_cast<uint32_t>(bits) / 8;
+    const uint32_t pixel = (static_cast<uint32_t>(bits) + 7) / 8;
     uint32_t left = w * h;
     for (uint32_t n = 0; left > 0; ++n) {
         const uint32_t count = rle ? 1 + std::min<uint32_t>(left - 1, (n * 37) % 128) : left;
@@ -260,6 +294,12 @@ Bytes qoi(uint32_t w, uint32_t h, uint8_t channels, uint32_t chunks) {
     return b;
 }
 
+auto direct_reader(const std::string& kind) {
+    return kind == "BMP"   ? sdl_pictures::read_bmp_rgba
+           : kind == "TGA" ? sdl_pictures::read_tga_rgba
+                           : sdl_pictures::read_qoi_rgba;
+}
+
 TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
     const auto load = sdl_image_load();
     ASSERT_NE(load, nullptr);
@@ -269,16 +309,68 @@ TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
         Bytes file;
     };
     const Case cases[] = {
-        {"BMP 24 bits, odd width, bottom up", "BMP", bmp(37, 11, 24, false, 1)},
-        {"BMP 24 bits, top down", "BMP", bmp(6, 5, 24, true, 1)},
-        {"BMP 24 bits, version 5 header", "BMP", bmp(9, 4, 24, false, 1, 124)},
-        {"BMP 32 bits with alpha", "BMP", bmp(13, 7, 32, false, 1)},
-        {"BMP 32 bits, alpha zero everywhere", "BMP", bmp(13, 7, 32, true, 0)},
+        {"BMP 24 bits, odd width, bottom up", "BMP", bmp(37, 11, {})},
+        {"BMP 24 bits, top down", "BMP", bmp(6, 5, {.top_down = true})},
+        {"BMP 24 bits, version 5 header", "BMP", bmp(9, 4, {.header = 124})},
+        {"BMP 32 bits with alpha", "BMP", bmp(13, 7, {.bits = 32})},
+        {"BMP 32 bits, alpha zero everywhere", "BMP",
+         bmp(13, 7, {.bits = 32, .top_down = true, .zero_alpha = true})},
+        {"BMP 32 bits, version 5 header, alpha zero everywhere", "BMP",
+         bmp(5, 3, {.header = 124, .bits = 32, .masks = kArgb, .zero_alpha = true})},
+        {"BMP 32 bits, OS/2 header", "BMP", bmp(7, 3, {.header = 12, .bits = 32})},
+        {"BMP 24 bits, OS/2 header, odd width", "BMP", bmp(7, 3, {.header = 12})},
+        {"BMP 16 bits, 5-5-5, odd width", "BMP", bmp(7, 5, {.bits = 16})},
+        {"BMP 15 bits, top down", "BMP", bmp(6, 4, {.bits = 15, .top_down = true})},
+        {"BMP 16 bits, a gap before the rows", "BMP", bmp(6, 4, {.bits = 16, .gap = 12})},
+        {"BMP 16 bits, OS/2 header", "BMP", bmp(5, 2, {.header = 12, .bits = 16})},
+        {"BMP 16 bit fields 5-6-5 after the header", "BMP",
+         bmp(9, 5, {.bits = 16, .coding = 3, .masks = {0xF800, 0x07E0, 0x001F}})},
+        {"BMP 16 bit fields 1-5-5-5, 56-byte header", "BMP",
+         bmp(9, 5,
+             {.header = 56, .bits = 16, .coding = 3, .masks = {0x7C00, 0x3E0, 0x1F, 0x8000}})},
+        {"BMP 16 bit fields 4-4-4-4, version 5 header, top down", "BMP",
+         bmp(9, 5,
+             {.header = 124,
+              .bits = 16,
+              .coding = 3,
+              .masks = {0xF00, 0xF0, 0xF, 0xF000},
+              .top_down = true})},
+        {"BMP 32 bit fields after the header, its alpha mask unread", "BMP",
+         bmp(11, 3, {.bits = 32, .coding = 3, .masks = kArgb})},
+        {"BMP 32 bit fields, 52-byte header", "BMP",
+         bmp(11, 3, {.header = 52, .bits = 32, .coding = 3, .masks = kArgb})},
+        {"BMP 32 bit fields, version 4 header", "BMP",
+         bmp(11, 3, {.header = 108, .bits = 32, .coding = 3, .masks = kArgb})},
+        {"BMP 32 bit fields, version 5 header, alpha zero everywhere", "BMP",
+         bmp(11, 3, {.header = 124, .bits = 32, .coding = 3, .masks = kArgb, .zero_alpha = true})},
+        {"BMP 32 bit fields, red first", "BMP",
+         bmp(11, 3,
+             {.header = 124,
+              .bits = 32,
+              .coding = 3,
+              .masks = {0xFF000000, 0xFF0000, 0xFF00, 0xFF}})},
+        {"BMP 32 bit fields of 10 bits a channel", "BMP",
+         bmp(11, 3,
+             {.header = 124,
+              .bits = 32,
+              .coding = 3,
+              .masks = {0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000}})},
+        {"BMP 32 bits, BI_ALPHABITFIELDS", "BMP",
+         bmp(11, 3, {.header = 124, .bits = 32, .coding = 6, .masks = kArgb})},
+        {"BMP 32 bit fields, OS/2 version 2 header", "BMP",
+         bmp(11, 3, {.header = 64, .bits = 32, .coding = 3, .masks = kArgb})},
+        {"BMP 24 bit fields, version 5 header", "BMP",
+         bmp(11, 3, {.header = 124, .bits = 24, .coding = 3, .masks = kArgb})},
         {"TGA 24 bits, bottom up", "TGA", tga(29, 9, 24, false, 0)},
         {"TGA 32 bits, top down", "TGA", tga(29, 9, 32, false, 0x28)},
         {"TGA 32 bits, no alpha bits given", "TGA", tga(8, 3, 32, false, 0x20)},
         {"TGA 24 bits, run lengths", "TGA", tga(31, 17, 24, true, 0)},
         {"TGA 32 bits, run lengths, top down", "TGA", tga(31, 17, 32, true, 0x28)},
+        {"TGA 16 bits, bottom up", "TGA", tga(29, 9, 16, false, 0)},
+        {"TGA 15 bits, top down", "TGA", tga(29, 9, 15, false, 0x20)},
+        {"TGA 16 bits, attribute bit, top down", "TGA", tga(13, 5, 16, false, 0x21)},
+        {"TGA 16 bits, run lengths", "TGA", tga(31, 17, 16, true, 0)},
+        {"TGA 15 bits, run lengths, top down", "TGA", tga(31, 17, 15, true, 0x20)},
         {"QOI RGBA", "QOI", qoi(41, 19, 4, 2000)},
         {"QOI RGB, data short of the picture", "QOI", qoi(41, 19, 3, 300)},
     };
@@ -291,6 +383,12 @@ TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
         hw::DecodedPicture picture;
         ASSERT_TRUE(hw::decode_picture(c.file, c.kind, picture)) << c.what;
         ASSERT_FALSE(picture.indexed) << c.what;
+        // Decoded on its own, not by SDL2_image's surface.
+        hw::DecodedPicture direct;
+        ASSERT_EQ(direct_reader(c.kind)(hw::PictureSource{c.file}, direct),
+                  std::optional<bool>(true))
+            << c.what;
+        EXPECT_EQ(direct.pixels, picture.pixels) << c.what;
         ASSERT_EQ(picture.width, expected->w) << c.what;
         ASSERT_EQ(picture.height, expected->h) << c.what;
         const int w = expected->w;
@@ -301,6 +399,44 @@ TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
         }
         SDL_FreeSurface(expected);
         SDL_FreeSurface(loaded);
+    }
+}
+
+// What SDL2_image refuses stays refused: masks that make none of SDL's formats, rows cut short,
+// TGAs stored right to left or interleaved.
+TEST(PictureDecoder, BmpAndTgaThatSdlImageRefusesAreRefused) {
+    const auto load = sdl_image_load();
+    ASSERT_NE(load, nullptr);
+    Bytes short_rows = bmp(9, 5, {.bits = 16, .coding = 3, .masks = {0xF800, 0x07E0, 0x001F}});
+    short_rows.resize(short_rows.size() - 3);
+    const std::pair<std::string, Bytes> files[] = {
+        {"BMP 32 bit fields of no format",
+         bmp(4, 2, {.bits = 32, .coding = 3, .masks = {0xF0, 0xF00, 0xF000}})},
+        {"BMP 32 bit fields all 0xFFFFFF",
+         bmp(4, 2,
+             {.header = 124,
+              .bits = 32,
+              .coding = 3,
+              .masks = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}})},
+        {"BMP 16 bit fields 4-4-4 without alpha",
+         bmp(4, 2, {.header = 124, .bits = 16, .coding = 3, .masks = {0xF00, 0xF0, 0xF, 0}})},
+        {"BMP 16 bit fields, rows cut short", short_rows},
+    };
+    for (const auto& [what, file] : files) {
+        EXPECT_EQ(load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "BMP"),
+                  nullptr)
+            << what;
+        hw::DecodedPicture picture;
+        EXPECT_FALSE(hw::decode_picture(file, "BMP", picture)) << what;
+        EXPECT_TRUE(picture.pixels.empty()) << what;
+    }
+    for (const uint8_t flags : {uint8_t{0x10}, uint8_t{0x30}, uint8_t{0x40}}) {
+        const Bytes file = tga(6, 3, 16, false, flags);
+        EXPECT_EQ(load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "TGA"),
+                  nullptr)
+            << "TGA flags " << int{flags};
+        hw::DecodedPicture picture;
+        EXPECT_FALSE(hw::decode_picture(file, "TGA", picture)) << "TGA flags " << int{flags};
     }
 }
 
