@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/picture_load.h"
@@ -106,8 +107,10 @@ TEST(PictureBombs, SmallFilesClaimingHugePicturesAreRefusedWithoutTakingMemory) 
     }
 }
 
-// 8192 x 8192 RGBA (64 million pixels, 256 MiB as RGBA), written a row at a time.
-bool write_large_png(const std::string& path, int side) {
+// 8192 x 8192 (64 million pixels, 256 MiB as RGBA), written a row at a time: RGBA, grey and
+// alpha, or 225 colours of a palette with a tRNS of part alpha, all in the pattern has_pattern
+// looks for.
+bool write_large_png(const std::string& path, int side, int colour_type = PNG_COLOR_TYPE_RGBA) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -121,16 +124,34 @@ bool write_large_png(const std::string& path, int side) {
     png_init_io(png, file);
     png_set_compression_level(png, 1);
     png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(225);
+    for (int i = 0; i < 225; ++i) {
+        palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 7), 0x80};
+    }
+    const uint8_t alpha[] = {255, 255, 200};
+    if (colour_type == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette.data(), 225);
+        png_set_tRNS(png, info, alpha, 3, nullptr);
+    }
     png_write_info(png, info);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            uint8_t* p = row.data() + static_cast<size_t>(x) * 4;
-            p[0] = static_cast<uint8_t>((x % 15) * 17);
-            p[1] = static_cast<uint8_t>((y % 15) * 17);
-            p[2] = 0x80;
-            p[3] = 255;
+            const auto colour = static_cast<uint8_t>((x % 15) * 15 + y % 15);
+            if (colour_type == PNG_COLOR_TYPE_PALETTE) {
+                row[static_cast<size_t>(x)] = colour;
+            } else if (colour_type == PNG_COLOR_TYPE_GRAY_ALPHA) {
+                // Greys apart by 4 or more, as 6-bit palette entries tell them apart.
+                row[static_cast<size_t>(x) * 2] = static_cast<uint8_t>((x % 15) * 17 + y % 2 * 4);
+                row[static_cast<size_t>(x) * 2 + 1] = 255;
+            } else {
+                uint8_t* p = row.data() + static_cast<size_t>(x) * 4;
+                p[0] = static_cast<uint8_t>((x % 15) * 17);
+                p[1] = static_cast<uint8_t>((y % 15) * 17);
+                p[2] = 0x80;
+                p[3] = 255;
+            }
         }
         png_write_row(png, row.data());
     }
@@ -142,14 +163,21 @@ bool write_large_png(const std::string& path, int side) {
 TEST(PictureBombs, ALargeLegalPngLoadsWithinItsMemoryBound) {
     headless_test::TempDir dir;
     const int side = 8192;
-    const std::string path = dir.file("large.png");
-    ASSERT_TRUE(write_large_png(path, side));
-    const ChildRun run = in_child([&] { return load(path); });
-    EXPECT_EQ(run.status, 0) << "the picture was refused (1) or its pixels are wrong (2)";
-    const int64_t rgba = int64_t{side} * side * 4;
-    if (!test_build::kMemoryIsTheProgramsOwn) return;
-    EXPECT_GT(run.peak_growth, rgba / 2) << "the picture was never decoded whole";
-    EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB);
+    const std::pair<const char*, int> kinds[] = {
+        {"RGBA", PNG_COLOR_TYPE_RGBA},
+        {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA},
+        {"palette with part alpha", PNG_COLOR_TYPE_PALETTE},
+    };
+    for (const auto& [what, colour_type] : kinds) {
+        const std::string path = dir.file("large.png");
+        ASSERT_TRUE(write_large_png(path, side, colour_type)) << what;
+        const ChildRun run = in_child([&] { return load(path); });
+        EXPECT_EQ(run.status, 0) << what << " was refused (1) or its pixels are wrong (2)";
+        const int64_t rgba = int64_t{side} * side * 4;
+        if (!test_build::kMemoryIsTheProgramsOwn) continue;
+        EXPECT_GT(run.peak_growth, rgba / 2) << what << " was never decoded whole";
+        EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB) << what;
+    }
 }
 
 // The pattern of write_large_png as red, green, blue.

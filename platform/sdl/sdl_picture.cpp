@@ -98,6 +98,7 @@ bool read_rgba(SDL_Surface* s, hw::DecodedPicture& picture) {
 struct PngRead {
     const hw::PictureSource& source;
     std::size_t at = 0;
+    bool give_back = false;  // only once the PNG is ours: SDL2_image reads the others whole
 };
 
 void png_from_memory(png_structp png, png_bytep out, png_size_t size) {
@@ -106,16 +107,38 @@ void png_from_memory(png_structp png, png_bytep out, png_size_t size) {
     if (bytes.size() - read->at < size) png_error(png, "cut short");
     std::memcpy(out, bytes.data() + read->at, size);
     read->at += size;
-    read->source.read_past(read->at);
+    if (read->give_back) read->source.read_past(read->at);
 }
 
-// A true-colour PNG (RGB or RGBA, 8 or 16 bits a channel) decoded by libpng straight into the
-// picture's RGBA rows, as SDL2_image would give them (16 bits cut to 8, no gamma, a tRNS colour
-// clear): the decoder holds nothing of the size of the picture beside them. Nothing for other
-// PNGs, which SDL2_image decodes (palettes and greys stay indexed).
+// Whether SDL2_image gives the PNG as true colour rather than with its palette: colour, grey with
+// alpha, grey with a tRNS colour, and palettes whose tRNS is more than one clear entry.
+bool png_is_true_colour(png_structp png, png_infop info) {
+    const int type = png_get_color_type(png, info);
+    if ((type & PNG_COLOR_MASK_COLOR) != 0 && type != PNG_COLOR_TYPE_PALETTE) return true;
+    if (type == PNG_COLOR_TYPE_GRAY_ALPHA) return true;
+    if (png_get_valid(png, info, PNG_INFO_tRNS) == 0) return false;
+    if (type == PNG_COLOR_TYPE_GRAY) return true;
+    png_bytep alpha = nullptr;
+    int count = 0;
+    png_color_16p colour = nullptr;
+    png_get_tRNS(png, info, &alpha, &count, &colour);
+    int clear = 0;
+    for (int i = 0; alpha != nullptr && i < count; ++i) {
+        if (alpha[i] != 0 && alpha[i] != 255) return true;
+        clear += alpha[i] == 0 ? 1 : 0;
+    }
+    return clear > 1;
+}
+
+// A PNG that SDL2_image gives as true colour, decoded by libpng straight into the picture's RGBA
+// rows, as SDL2_image would give them (palettes and greys expanded, 16 bits cut to 8, no gamma,
+// tRNS as alpha): the decoder holds nothing of the size of the picture beside them. Nothing for
+// the PNGs that keep their palette, which SDL2_image decodes to indices. A grey with a tRNS grey
+// comes out as that grey, clear where it is the tRNS grey (SDL2_image makes colours of no
+// meaning of its two bytes a pixel).
 std::optional<bool> read_png_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
     const std::span<const uint8_t> bytes = source.bytes;
-    if (bytes.size() < 33 || (bytes[25] != 2 && bytes[25] != 6)) return std::nullopt;
+    if (bytes.size() < 33) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (png == nullptr) return false;
     png_infop info = png_create_info_struct(png);
@@ -129,10 +152,16 @@ std::optional<bool> read_png_rgba(const hw::PictureSource& source, hw::DecodedPi
     png_set_read_fn(png, &read, png_from_memory);
     png_set_user_limits(png, 16384, 16384);
     png_read_info(png, info);
+    if (!png_is_true_colour(png, info)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    read.give_back = true;
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    png_set_expand(png);
     png_set_strip_16(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <webp/encode.h>
 // clang-format off
 #include <cstdio>  // jpeglib.h wants FILE first
@@ -437,6 +438,153 @@ TEST(PictureDecoder, BmpAndTgaThatSdlImageRefusesAreRefused) {
             << "TGA flags " << int{flags};
         hw::DecodedPicture picture;
         EXPECT_FALSE(hw::decode_picture(file, "TGA", picture)) << "TGA flags " << int{flags};
+    }
+}
+
+void png_to_memory(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+// A PNG of any colour type and depth, its samples made of sample(); a palette of `colours`
+// entries with `alpha` as its tRNS, or for a grey `clear_grey` (when not negative) as its tRNS.
+struct PngForm {
+    int colour_type = PNG_COLOR_TYPE_GRAY_ALPHA;
+    int depth = 8;
+    int colours = 0;
+    std::vector<uint8_t> alpha = {};
+    int clear_grey = -1;
+    bool interlaced = false;
+};
+
+Bytes png(uint32_t w, uint32_t h, const PngForm& f) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, png_to_memory, nullptr);
+    png_set_IHDR(png, info, w, h, f.depth, f.colour_type,
+                 f.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(static_cast<size_t>(f.colours));
+    for (int i = 0; i < f.colours; ++i) {
+        palette[i] = {sample(i * 3), sample(i * 3 + 1), sample(i * 3 + 2)};
+    }
+    if (f.colours > 0) png_set_PLTE(png, info, palette.data(), f.colours);
+    png_color_16 grey{};
+    grey.gray = static_cast<png_uint_16>(f.clear_grey);
+    if (!f.alpha.empty()) {
+        png_set_tRNS(png, info, f.alpha.data(), static_cast<int>(f.alpha.size()), nullptr);
+    } else if (f.clear_grey >= 0) {
+        png_set_tRNS(png, info, nullptr, 0, &grey);
+    }
+    png_write_info(png, info);
+    const size_t row_bytes = png_get_rowbytes(png, info);
+    std::vector<Bytes> rows(h, Bytes(row_bytes));
+    std::vector<png_bytep> pointers;
+    const uint32_t top = f.colours > 0 ? static_cast<uint32_t>(f.colours) : 256;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (size_t i = 0; i < row_bytes; ++i) {
+            rows[y][i] =
+                f.depth == 8 && f.colours > 0 ? sample(y * 97 + i) % top : sample(y * 97 + i);
+        }
+        pointers.push_back(rows[y].data());
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Greys with alpha and palettes with a tRNS of more than one clear entry are true colour in
+// SDL2_image, and decode straight into RGBA rows with its pixels; the palettes it keeps, with one
+// clear entry or none, and greys without tRNS stay indices.
+TEST(PictureDecoder, PngGreysAndPalettesAreWhatSdlImageGives) {
+    const auto load = sdl_image_load();
+    ASSERT_NE(load, nullptr);
+    const std::pair<std::string, PngForm> cases[] = {
+        {"grey and alpha, 8 bits", {}},
+        {"grey and alpha, 16 bits", {.depth = 16}},
+        {"grey and alpha, interlaced", {.interlaced = true}},
+        {"palette, tRNS of half alpha",
+         {.colour_type = PNG_COLOR_TYPE_PALETTE, .colours = 40, .alpha = {255, 0, 128, 255, 7}}},
+        {"palette, tRNS of two clear entries",
+         {.colour_type = PNG_COLOR_TYPE_PALETTE, .colours = 40, .alpha = {0, 255, 0}}},
+        {"palette of 4 bits, tRNS of half alpha",
+         {.colour_type = PNG_COLOR_TYPE_PALETTE, .depth = 4, .colours = 16, .alpha = {10, 20, 30}}},
+        {"palette of 1 bit, tRNS of half alpha",
+         {.colour_type = PNG_COLOR_TYPE_PALETTE, .depth = 1, .colours = 2, .alpha = {0, 99}}},
+        {"palette, one clear entry",
+         {.colour_type = PNG_COLOR_TYPE_PALETTE, .colours = 40, .alpha = {255, 0, 255}}},
+        {"palette, tRNS all opaque",
+         {.colour_type = PNG_COLOR_TYPE_PALETTE, .colours = 40, .alpha = {255, 255}}},
+        {"palette without tRNS", {.colour_type = PNG_COLOR_TYPE_PALETTE, .colours = 40}},
+        {"grey, 16 bits", {.colour_type = PNG_COLOR_TYPE_GRAY, .depth = 16}},
+        {"grey, 2 bits", {.colour_type = PNG_COLOR_TYPE_GRAY, .depth = 2}},
+    };
+    for (const auto& [what, form] : cases) {
+        const Bytes file = png(13, 9, form);
+        ASSERT_FALSE(file.empty()) << what;
+        SDL_Surface* loaded =
+            load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "PNG");
+        ASSERT_NE(loaded, nullptr) << what << ": " << SDL_GetError();
+        hw::DecodedPicture picture;
+        ASSERT_TRUE(hw::decode_picture(file, "PNG", picture)) << what;
+        ASSERT_EQ(picture.indexed, loaded->format->palette != nullptr) << what;
+        if (picture.indexed) {
+            SDL_FreeSurface(loaded);
+            continue;
+        }
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(expected, nullptr) << what;
+        ASSERT_EQ(picture.width, expected->w) << what;
+        ASSERT_EQ(picture.height, expected->h) << what;
+        for (int y = 0; y < expected->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
+            EXPECT_EQ(std::memcmp(row, picture.pixels.data() + y * expected->w * 4,
+                                  static_cast<size_t>(expected->w) * 4),
+                      0)
+                << what << ", row " << y;
+        }
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(loaded);
+    }
+}
+
+// A grey with a tRNS grey is that grey, clear where it is the tRNS grey (SDL2_image reads its two
+// bytes a pixel as colours of 5-6-5 bits).
+TEST(PictureDecoder, PngGreyWithATrnsGreyIsClearWhereItIsThatGrey) {
+    for (const int depth : {2, 8, 16}) {
+        // The tRNS grey is the sample of one pixel: (3, 1) of 8 or 16 bits, or 1 of 2 bits.
+        const int clear = depth == 8    ? sample(97 + 3)
+                          : depth == 16 ? sample(97 + 6) << 8 | sample(97 + 7)
+                                        : 1;
+        const Bytes file =
+            png(7, 3, {.colour_type = PNG_COLOR_TYPE_GRAY, .depth = depth, .clear_grey = clear});
+        hw::DecodedPicture picture;
+        ASSERT_TRUE(hw::decode_picture(file, "PNG", picture)) << depth;
+        ASSERT_FALSE(picture.indexed) << depth;
+        ASSERT_EQ(picture.pixels.size(), size_t{7 * 3 * 4});
+        bool some_clear = false;
+        for (uint32_t i = 0; i < 7 * 3; ++i) {
+            // The sample as png() wrote it, and as 8 bits.
+            const uint32_t x = i % 7;
+            const uint32_t row = (i / 7) * 97;
+            const int value = depth == 8    ? sample(row + x)
+                              : depth == 16 ? sample(row + 2 * x) << 8 | sample(row + 2 * x + 1)
+                                            : (sample(row + x / 4) >> (6 - 2 * (x % 4))) & 3;
+            const int grey = depth == 8 ? value : depth == 16 ? value >> 8 : value * 85;
+            const uint8_t* p = picture.pixels.data() + i * 4;
+            EXPECT_EQ(p[0], grey) << depth << ", pixel " << i;
+            EXPECT_EQ(p[1], grey) << depth << ", pixel " << i;
+            EXPECT_EQ(p[2], grey) << depth << ", pixel " << i;
+            EXPECT_EQ(p[3], value == clear ? 0 : 255) << depth << ", pixel " << i;
+            some_clear = some_clear || value == clear;
+        }
+        EXPECT_TRUE(some_clear) << depth;
     }
 }
 
