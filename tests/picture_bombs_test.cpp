@@ -328,9 +328,11 @@ Bytes large_many_coloured_bmp(int side) {
     return b;
 }
 
-// A progressive JPEG of the pattern, its colours halved both ways, as cameras and editors
-// commonly write them.
-Bytes large_progressive_jpeg(int side) {
+// A JPEG of the pattern: progressive, its colours halved both ways, as cameras and editors
+// commonly write them, or of four components (the pattern as cyan, magenta, yellow, and black
+// at full), as print work is.
+Bytes large_jpeg(int side, bool cmyk) {
+    const int components = cmyk ? 4 : 3;
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -340,16 +342,16 @@ Bytes large_progressive_jpeg(int side) {
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = static_cast<JDIMENSION>(side);
     info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
+    if (!cmyk) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    Bytes row(static_cast<size_t>(side) * 3);
+    Bytes row(static_cast<size_t>(side) * components, 255);
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < side; ++x) {
             pattern_pixel(x, static_cast<int>(info.next_scanline),
-                          &row[static_cast<size_t>(x) * 3]);
+                          &row[static_cast<size_t>(x) * components]);
         }
         JSAMPROW rows = row.data();
         jpeg_write_scanlines(&info, &rows, 1);
@@ -359,6 +361,14 @@ Bytes large_progressive_jpeg(int side) {
     Bytes file(out, out + size);
     std::free(out);
     return file;
+}
+
+Bytes large_progressive_jpeg(int side) {
+    return large_jpeg(side, false);
+}
+
+Bytes large_cmyk_jpeg(int side) {
+    return large_jpeg(side, true);
 }
 
 // The load reads the file itself: what is measured is the file and its decoding together, and a
@@ -380,7 +390,8 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
           Case{"TGA of 16 bits", large_tga16, editor::PictureLoad::kLoaded},
           Case{"QOI", large_qoi, editor::PictureLoad::kLoaded},
           Case{"BMP of 512 colours", large_many_coloured_bmp, editor::PictureLoad::kReduced, false},
-          Case{"progressive JPEG", large_progressive_jpeg, editor::PictureLoad::kReduced, false}}) {
+          Case{"progressive JPEG", large_progressive_jpeg, editor::PictureLoad::kReduced, false},
+          Case{"CMYK JPEG", large_cmyk_jpeg, editor::PictureLoad::kReduced, false}}) {
         const std::string path = dir.file("large");
         {
             const Bytes file = c.make(side);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "hw/library_functions.h"
@@ -241,9 +242,10 @@ std::size_t jpeg_read_so_far(const jpeg_decompress_struct& info, std::span<const
     return at >= start && at - start <= bytes.size() ? at - start : bytes.size();
 }
 
-// A JPEG of one or three components decoded a row at a time by libjpeg straight into the
-// picture's RGBA rows, with SDL2_image's settings (RGB out, no quantising), so that no surface of
-// the whole picture is held beside them. Nothing for CMYK, which SDL2_image converts.
+// A JPEG decoded a row at a time by libjpeg straight into the picture's RGBA rows, with
+// SDL2_image's settings (RGB out, no quantising), so that no surface of the whole picture is held
+// beside them. A JPEG of four components comes out as SDL2_image gives it: libjpeg's CMYK bytes
+// taken as blue, green, red and alpha.
 std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
     const std::span<const uint8_t> bytes = source.bytes;
     const JpegLibrary* jpeg = jpeg_library();
@@ -261,16 +263,13 @@ std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedP
     jpeg->create(&info, JPEG_LIB_VERSION, sizeof info);
     jpeg->memory_source(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg->read_header(&info, TRUE);
-    if (info.num_components == 4) {
-        jpeg->destroy(&info);
-        return std::nullopt;
-    }
+    const bool cmyk = info.num_components == 4;
     // A progressive JPEG keeps every coefficient of the picture until the last row is out: its
     // rows come as RGB, packed at the start of the RGBA rows, so that the last quarter of them
     // takes no memory until the coefficients are gone and the rows are widened in place.
-    const bool packed = jpeg->has_multiple_scans(&info) != 0;
+    const bool packed = !cmyk && jpeg->has_multiple_scans(&info) != 0;
     const int channels = packed ? 3 : 4;
-    info.out_color_space = packed ? JCS_RGB : JCS_EXT_RGBA;
+    info.out_color_space = cmyk ? JCS_CMYK : packed ? JCS_RGB : JCS_EXT_RGBA;
     info.quantize_colors = FALSE;
     jpeg->start(&info);
     const std::size_t row_bytes = std::size_t{info.output_width} * channels;
@@ -280,6 +279,7 @@ std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedP
         JSAMPROW row = picture.pixels.data() + row_bytes * info.output_scanline;
         jpeg->read_scanlines(&info, &row, 1);
         source.read_past(jpeg_read_so_far(info, bytes));
+        for (std::size_t x = 0; cmyk && x < row_bytes; x += 4) std::swap(row[x], row[x + 2]);
     }
     picture.width = static_cast<int>(info.output_width);
     picture.height = static_cast<int>(info.output_height);

@@ -80,8 +80,16 @@ TEST(PictureDecoder, JpegRowsAreWhatSdlImageGives) {
     SDL_FreeSurface(source);
 }
 
-// A progressive JPEG of a gradient, with chroma at full size or halved both ways.
-std::vector<uint8_t> progressive_jpeg(int w, int h, bool subsampled) {
+// A JPEG of a gradient that libjpeg writes: RGB (progressive, its chroma at full size or halved
+// both ways), or of four components, CMYK or YCCK.
+struct JpegForm {
+    bool subsampled = false;
+    bool progressive = true;
+    J_COLOR_SPACE four = JCS_UNKNOWN;  // JCS_CMYK or JCS_YCCK: four components
+};
+
+std::vector<uint8_t> libjpeg_file(int w, int h, const JpegForm& form) {
+    const int components = form.four == JCS_UNKNOWN ? 3 : 4;
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -91,20 +99,23 @@ std::vector<uint8_t> progressive_jpeg(int w, int h, bool subsampled) {
     jpeg_mem_dest(&info, &out, &size);
     info.image_width = static_cast<JDIMENSION>(w);
     info.image_height = static_cast<JDIMENSION>(h);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.input_components = components;
+    info.in_color_space = components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
+    if (components == 4) jpeg_set_colorspace(&info, form.four);
     jpeg_set_quality(&info, 85, TRUE);
-    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = subsampled ? 2 : 1;
-    jpeg_simple_progression(&info);
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = form.subsampled ? 2 : 1;
+    if (form.progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * components);
     while (info.next_scanline < info.image_height) {
         const int y = static_cast<int>(info.next_scanline);
         for (int x = 0; x < w; ++x) {
-            row[x * 3] = static_cast<uint8_t>(x * 5);
-            row[x * 3 + 1] = static_cast<uint8_t>(y * 3);
-            row[x * 3 + 2] = static_cast<uint8_t>((x ^ y) * 7);
+            uint8_t* p = row.data() + x * components;
+            p[0] = static_cast<uint8_t>(x * 5);
+            p[1] = static_cast<uint8_t>(y * 3);
+            p[2] = static_cast<uint8_t>((x ^ y) * 7);
+            if (components == 4) p[3] = static_cast<uint8_t>(x * y);
         }
         JSAMPROW rows = row.data();
         jpeg_write_scanlines(&info, &rows, 1);
@@ -124,7 +135,7 @@ TEST(PictureDecoder, ProgressiveJpegPixelsAreWhatSdlImageGives) {
     const int w = 53;
     const int h = 29;
     for (bool subsampled : {false, true}) {
-        const std::vector<uint8_t> file = progressive_jpeg(w, h, subsampled);
+        const std::vector<uint8_t> file = libjpeg_file(w, h, {.subsampled = subsampled});
         SDL_Surface* loaded =
             load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "JPG");
         ASSERT_NE(loaded, nullptr);
@@ -138,6 +149,39 @@ TEST(PictureDecoder, ProgressiveJpegPixelsAreWhatSdlImageGives) {
             const auto* row = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
             ASSERT_EQ(std::memcmp(row, picture.pixels.data() + y * w * 4, w * 4), 0)
                 << (subsampled ? "4:2:0" : "4:4:4") << ", row " << y;
+        }
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(loaded);
+    }
+}
+
+// A JPEG of four components is what SDL2_image makes of it: libjpeg's CMYK bytes as blue,
+// green, red and alpha.
+TEST(PictureDecoder, CmykJpegPixelsAreWhatSdlImageGives) {
+    const auto load = sdl_image_load();
+    ASSERT_NE(load, nullptr);
+    const int w = 37;
+    const int h = 21;
+    const std::pair<std::string, JpegForm> cases[] = {
+        {"CMYK", {.progressive = false, .four = JCS_CMYK}},
+        {"YCCK", {.progressive = false, .four = JCS_YCCK}},
+        {"progressive YCCK, halved", {.subsampled = true, .four = JCS_YCCK}},
+    };
+    for (const auto& [what, form] : cases) {
+        const std::vector<uint8_t> file = libjpeg_file(w, h, form);
+        SDL_Surface* loaded =
+            load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "JPG");
+        ASSERT_NE(loaded, nullptr) << what;
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_NE(expected, nullptr) << what;
+        hw::DecodedPicture picture;
+        ASSERT_TRUE(hw::decode_picture(file, "JPG", picture)) << what;
+        ASSERT_EQ(picture.width, w) << what;
+        ASSERT_EQ(picture.height, h) << what;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch;
+            ASSERT_EQ(std::memcmp(row, picture.pixels.data() + y * w * 4, w * 4), 0)
+                << what << ", row " << y;
         }
         SDL_FreeSurface(expected);
         SDL_FreeSurface(loaded);
