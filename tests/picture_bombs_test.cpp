@@ -189,10 +189,11 @@ void pattern_pixel(int x, int y, uint8_t* rgb) {
 
 using picture_bombs::Bytes;
 
-// An uncompressed BMP of 24 bits, bottom up.
-Bytes large_bmp(int side) {
+// The headers of an uncompressed BMP of side x side pixels of `bits`, bottom up, with room
+// made for its rows.
+Bytes bmp_header(int side, int bits) {
     Bytes b;
-    const uint32_t pitch = static_cast<uint32_t>(side) * 3;
+    const uint32_t pitch = static_cast<uint32_t>(side) * static_cast<uint32_t>(bits / 8);
     picture_bombs::text(b, "BM");
     picture_bombs::le32(b, 54 + pitch * static_cast<uint32_t>(side));
     picture_bombs::le32(b, 0);
@@ -201,9 +202,15 @@ Bytes large_bmp(int side) {
     picture_bombs::le32(b, static_cast<uint32_t>(side));
     picture_bombs::le32(b, static_cast<uint32_t>(side));
     picture_bombs::le16(b, 1);
-    picture_bombs::le16(b, 24);
+    picture_bombs::le16(b, bits);
     b.resize(54, 0);
     b.reserve(b.size() + size_t{pitch} * static_cast<size_t>(side));
+    return b;
+}
+
+// An uncompressed BMP of 24 bits, bottom up.
+Bytes large_bmp(int side) {
+    Bytes b = bmp_header(side, 24);
     for (int y = side - 1; y >= 0; --y) {
         for (int x = 0; x < side; ++x) {
             uint8_t rgb[3];
@@ -305,19 +312,7 @@ Bytes large_qoi(int side) {
 
 // A BMP of 32 bits of 512 colours, which the load must reduce to 255.
 Bytes large_many_coloured_bmp(int side) {
-    Bytes b;
-    const uint32_t pitch = static_cast<uint32_t>(side) * 4;
-    picture_bombs::text(b, "BM");
-    picture_bombs::le32(b, 54 + pitch * static_cast<uint32_t>(side));
-    picture_bombs::le32(b, 0);
-    picture_bombs::le32(b, 54);
-    picture_bombs::le32(b, 40);
-    picture_bombs::le32(b, static_cast<uint32_t>(side));
-    picture_bombs::le32(b, static_cast<uint32_t>(side));
-    picture_bombs::le16(b, 1);
-    picture_bombs::le16(b, 32);
-    b.resize(54, 0);
-    b.reserve(b.size() + size_t{pitch} * static_cast<size_t>(side));
+    Bytes b = bmp_header(side, 32);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const int colour = (x * 7 + y * 13) % 512;
