@@ -164,6 +164,8 @@ std::vector<CutSave> find_cut_saves() {
     const std::string suffix = kCutRecordSuffix;
     for (const std::string& path : backup_folders()) {
         const FileHandle folder = open_own_folder(path, false);
+        // Saves into files of other names are rare: what killed ones left here goes at the start.
+        if (folder) remove_left_temporaries(folder.get());
         DIR* list = folder ? ::fdopendir(::dup(folder.get())) : nullptr;
         if (list == nullptr) continue;
         std::vector<std::string> names;

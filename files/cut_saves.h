@@ -32,7 +32,8 @@ std::string cut_record_text(const CutSave& save);
 // The record's fields back from its text; nothing when it is no record.
 std::optional<CutSave> parse_cut_record(const std::string& text);
 
-// Every record in the user's backup folders whose save is not running (its lock is free).
+// Every record in the user's backup folders whose save is not running (its lock is free). The
+// temporary files that killed saves left in those folders are removed on the way.
 std::vector<CutSave> find_cut_saves();
 
 enum class CutState {

@@ -97,6 +97,14 @@ bool replace_files_pieces(std::span<const FileInPieces> outputs);
 // backup of a file being written into stays (it may be the only copy of the old content).
 void remove_unfinished_files();
 
+// Removes from `folder` (a descriptor, O_PATH will do) the temporary files of saves that were
+// killed (SIGKILL, a crash, the power): regular files of the user's own named as this program
+// names them (".fernleaf-" and eight hex digits, ".tmp") whose lock is free. Every temporary file
+// is locked by its writer from its first moment until it is renamed or removed, so a running
+// save's files (in this program or another) stay; so do links, other users' files and any other
+// name. Every save does it in its folders first, looking at the first 4096 names only.
+void remove_left_temporaries(int folder);
+
 // Where the old content of a file being written into is kept until the new content is on the
 // disk: $XDG_STATE_HOME/fernleaf-spriter/backups, by default ~/.local/state/fernleaf-spriter/
 // backups. It is used only as a real folder of the user's own (mode narrowed to 0700); otherwise

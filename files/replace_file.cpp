@@ -22,6 +22,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "files/cut_saves.h"
 #include "files/file_io.h"
@@ -112,20 +113,51 @@ void remove_temporary(int folder, const std::string& name) {
     untrack(folder, name);
 }
 
+// The names of temporary files: ".fernleaf-", eight hex digits, ".tmp".
+constexpr char kTemporaryPattern[] = ".fernleaf-%08x.tmp";
+constexpr size_t kTemporaryNameLength = 22;
+
+bool is_temporary_name(const char* name) {
+    if (std::strlen(name) != kTemporaryNameLength || std::strncmp(name, ".fernleaf-", 10) != 0 ||
+        std::strcmp(name + 18, ".tmp") != 0) {
+        return false;
+    }
+    return std::all_of(name + 10, name + 18,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `fd`, just made as `name` in `folder`, is now locked and still has that name. A
+// sweep of left temporaries that got to it before the lock has removed it (or is removing it):
+// then another name is taken. Where the file system has no locks, no sweep can take it either.
+bool lock_new_temporary(int folder, const char* name, int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    struct stat mine {};
+    struct stat named {};
+    return ::fstat(fd, &mine) == 0 && mine.st_nlink > 0 &&
+           ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(mine, named);
+}
+
 // A new file in `folder` with a short name of its own (whatever the length of the name it is
 // for), readable by the owner only from the first moment: leftovers of a private file stay
-// private.
+// private. It is locked (flock) from its first moment until it is renamed or removed, through
+// this descriptor or one that shares it, so that a later save can tell the leftovers of a
+// killed writer from the files of a running one (remove_left_temporaries).
 FileHandle create_temporary(int folder, std::string& temporary) {
     if (injected(SaveStep::kCreate)) return FileHandle();
     std::random_device seed;
     std::minstd_rand next(seed());
     for (int attempt = 0; attempt < 16; ++attempt) {
         char name[kTemporaryNameSize];
-        std::snprintf(name, sizeof name, ".fernleaf-%08x.tmp", static_cast<unsigned>(next()));
+        std::snprintf(name, sizeof name, kTemporaryPattern, static_cast<unsigned>(next()));
         temporary = name;
         FileHandle file(::openat(
             folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600));
         if (file) {
+            if (!lock_new_temporary(folder, name, file.get())) continue;
             track(folder, temporary);
             if (temporary_created_hook != nullptr) temporary_created_hook(file.get());
             return file;
@@ -133,6 +165,23 @@ FileHandle create_temporary(int folder, std::string& temporary) {
         if (errno != EEXIST) return FileHandle();
     }
     return FileHandle();
+}
+
+// A second descriptor of `fd`'s open file, which keeps its lock when `fd` is closed.
+FileHandle keep_lock(int fd) {
+    return FileHandle(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+// `name` in `folder` opened without following a link or waiting, only when it is still the file
+// that `seen` describes.
+FileHandle open_same_file(int folder, const char* name, const struct stat& seen) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    FileHandle file(::openat(folder, name, O_RDONLY | kFlags));
+    // A staged file takes its old file's mode, which may be write-only.
+    if (!file && errno == EACCES) file = FileHandle(::openat(folder, name, O_WRONLY | kFlags));
+    struct stat now {};
+    if (!file || ::fstat(file.get(), &now) != 0 || !same_file(now, seen)) return FileHandle();
+    return file;
 }
 
 // The mode a new file gets: what the user's umask leaves of rw for everyone.
@@ -206,13 +255,19 @@ bool keep_backup(int file, const std::string& target, FileHandle& folder, std::s
     FileHandle copy;
     const std::string own = backup_folder();
     if (!own.empty()) folder = open_own_folder(own);
-    if (folder) copy = create_temporary(folder.get(), temporary);
+    if (folder) {
+        remove_left_temporaries(folder.get());
+        copy = create_temporary(folder.get(), temporary);
+    }
     if (!copy) {
         folder = fallback_state_folder("");
         if (!folder) return false;
+        remove_left_temporaries(folder.get());
         copy = create_temporary(folder.get(), temporary);
         if (!copy) return false;
     }
+    // Locked until it is removed, after the close.
+    const FileHandle held = keep_lock(copy.get());
     const bool copied = copy_contents(file, copy.get()) && ::close(copy.release()) == 0;
     const std::string base = backup_name(target);
     for (int n = 0; copied && n < 100 && kept.empty(); ++n) {
@@ -244,7 +299,9 @@ struct PendingSave {
     struct stat before {};
     Pieces pieces;
     std::string temporary;  // kRename: the staged new file, beside the old
+    FileHandle staged;      // kRename: keeps the staged file locked until it is in place
     std::string keep;       // kRename in a group: a second name of the old file
+    FileHandle kept;        // kRename in a group: keeps the old file locked while it has `keep`
     FileHandle file;        // kInto: the file itself
     FileHandle backups;     // kInto: the folder where its old content is kept
     std::string backup;     // kInto: the old content's name there
@@ -310,6 +367,7 @@ bool stage_rename(PendingSave& save, bool& fallback) {
     // The mode after the owner: a change of owner clears set-user-ID bits.
     const mode_t mode = save.existed ? (save.before.st_mode & 07777) : new_file_mode();
     if (ok && (injected(SaveStep::kMode) || ::fchmod(file.get(), mode) != 0)) ok = false;
+    save.staged = keep_lock(file.get());
     if (::close(file.release()) != 0 || injected(SaveStep::kClose)) ok = false;
     return ok;
 }
@@ -384,6 +442,7 @@ bool stage(PendingSave& save) {
     if (stage_rename(save, fallback)) return true;
     if (!save.temporary.empty()) remove_temporary(save.folder(), save.temporary);
     save.temporary.clear();
+    save.staged = FileHandle();
     if (!fallback) return false;
     save.kind = PendingSave::kInto;
     return stage_into(save);
@@ -399,12 +458,19 @@ bool commit(PendingSave& save, bool keep_old) {
                 FileHandle placeholder = create_temporary(save.folder(), keep);
                 if (!placeholder) return false;
                 remove_temporary(save.folder(), keep);
+                // Locked before it has the name, as a temporary file is, so that no sweep takes
+                // it for a leftover (where someone else holds a lock on it, that does as well).
+                save.kept = open_same_file(save.folder(), save.name(), save.before);
+                if (save.kept && ::flock(save.kept.get(), LOCK_EX | LOCK_NB) != 0) {
+                    save.kept = FileHandle();
+                }
                 if (::linkat(save.folder(), save.name(), save.folder(), keep.c_str(), 0) == 0) {
                     save.keep = keep;
                 } else if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP &&
                            errno != EMLINK) {
                     return false;
                 }
+                if (save.keep.empty()) save.kept = FileHandle();
                 // A file system without hard links (FAT): this one cannot be put back.
             }
             if (injected(SaveStep::kReplace) || ::renameat(save.folder(), save.temporary.c_str(),
@@ -413,6 +479,7 @@ bool commit(PendingSave& save, bool keep_old) {
             }
             untrack(save.folder(), save.temporary);
             save.temporary.clear();
+            save.staged = FileHandle();
             save.committed = true;
             sync_folder(save.folder());
             return true;
@@ -443,6 +510,7 @@ void undo(PendingSave& save) {
     } else if (!save.keep.empty()) {
         ::unlinkat(save.folder(), save.keep.c_str(), 0);
     }
+    save.kept = FileHandle();
     if (save.kind == PendingSave::kInto && !save.backup.empty()) {
         // The backup stays only when putting the old content back fails too.
         const FileHandle old(
@@ -456,6 +524,7 @@ void undo(PendingSave& save) {
 // After success: the old content's second name and backup go.
 bool finish(PendingSave& save) {
     if (!save.keep.empty()) ::unlinkat(save.folder(), save.keep.c_str(), 0);
+    save.kept = FileHandle();
     if (save.kind == PendingSave::kInto) {
         if (!save.backup.empty()) remove_cut_record(save);
         return ::close(save.file.release()) == 0;
@@ -485,7 +554,24 @@ class StopSignalsHeld {
     bool held_ = false;
 };
 
+// Each folder the saves go to, once, rid of what killed saves left there. Not the folder of a
+// device or pipe (/dev): nothing is staged there.
+void sweep_folders_of(std::span<const PendingSave> saves) {
+    std::vector<struct stat> swept;
+    for (const PendingSave& save : saves) {
+        struct stat folder {};
+        if (save.kind == PendingSave::kSpecial || ::fstat(save.folder(), &folder) != 0 ||
+            std::any_of(swept.begin(), swept.end(),
+                        [&](const struct stat& done) { return same_file(done, folder); })) {
+            continue;
+        }
+        swept.push_back(folder);
+        remove_left_temporaries(save.folder());
+    }
+}
+
 bool save_all(std::span<PendingSave> saves) {
+    sweep_folders_of(saves);
     for (size_t i = 0; i < saves.size(); ++i) {
         if (!stage(saves[i])) {
             for (size_t j = 0; j <= i; ++j) undo(saves[j]);
@@ -510,6 +596,47 @@ bool save_all(std::span<PendingSave> saves) {
 }
 
 }  // namespace
+
+// At most this many names of a folder are read by one sweep: a save into a folder of many
+// thousand files stays quick.
+constexpr size_t kSweptNames = 4096;
+
+// Each is removed only when it is a regular file of the user's own, not a link, and its lock is
+// free, which it never is while its writer runs (create_temporary).
+void remove_left_temporaries(int folder) {
+    const int listing_fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listing_fd >= 0 ? ::fdopendir(listing_fd) : nullptr;
+    if (listing == nullptr) {
+        if (listing_fd >= 0) ::close(listing_fd);
+        return;
+    }
+    std::vector<std::string> names;
+    for (size_t read = 0; read < kSweptNames; ++read) {
+        const dirent* entry = ::readdir(listing);
+        if (entry == nullptr) break;
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) &&
+            is_temporary_name(entry->d_name)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    const uid_t user = ::geteuid();
+    for (const std::string& name : names) {
+        struct stat seen {};
+        if (::fstatat(folder, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(seen.st_mode) || seen.st_uid != user) {
+            continue;
+        }
+        const FileHandle file = open_same_file(folder, name.c_str(), seen);
+        if (!file || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        // Still that file under that name, now that it is ours.
+        struct stat now {};
+        if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            same_file(now, seen)) {
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+}
 
 void remove_unfinished_files() {
     for (size_t i = 0; i < kTrackedFiles; ++i) {

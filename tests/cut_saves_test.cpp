@@ -2,7 +2,8 @@
 // killed partway (strace delivers SIGKILL at a write point) is offered at the next start of the
 // editor, before anything else: Y finishes it with the new content under both names, N puts the
 // old content back, ESC leaves both and asks again; a file changed since the cut is never
-// written. The saves cut here are the sprite tool's, which the editor offers like its own.
+// written; a copy left by a kill before the record goes. The saves cut here are the sprite tool's,
+// which the editor offers like its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -58,8 +59,8 @@ class CutSavesTest : public ::testing::Test {
         }
     }
     // w.spr (old content, a second name w2.spr) is written into by import, which is killed at
-    // the `when`-th call of `syscall`.
-    void cut(const std::string& syscall, int when) {
+    // the `when`-th call of `syscall`; `recorded` when that leaves the save's record.
+    void cut(const std::string& syscall, int when, bool recorded = true) {
         tool_test::write_bytes(dir.file("w.spr"), kOld);
         fs::remove(dir.path / "w2.spr");
         fs::create_hard_link(dir.path / "w.spr", dir.path / "w2.spr");
@@ -67,7 +68,7 @@ class CutSavesTest : public ::testing::Test {
             dir, "strace -f -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
                      ":signal=KILL:when=" + std::to_string(when) + " '" + FERNLEAF_SPRITE_TOOL +
                      "' import s.png --json s.json --out w.spr");
-        ASSERT_EQ(records_in(dir.path / "state"), 1u) << syscall << " " << when;
+        ASSERT_EQ(records_in(dir.path / "state"), recorded ? 1u : 0u) << syscall << " " << when;
     }
     // The editor started with `answer` typed at its first question; its trace.
     std::string start(const std::string& answer) {
@@ -149,6 +150,17 @@ TEST_F(CutSavesTest, AFileChangedSinceTheCutIsNeverWritten) {
     EXPECT_FALSE(fs::is_empty(dir.path / "state" / "fernleaf-spriter" / "backups"));
     trace = start("Y");
     EXPECT_EQ(trace.find("Save cut short!"), std::string::npos);
+}
+
+// Killed while it kept the old content (before its link to the backup's name): a hidden copy and
+// no record. The next start asks nothing and removes the copy.
+TEST_F(CutSavesTest, AKillBeforeTheRecordLeavesNothingAfterTheNextStart) {
+    cut("linkat", 1, false);
+    const fs::path backups = dir.path / "state" / "fernleaf-spriter" / "backups";
+    ASSERT_FALSE(fs::is_empty(backups));
+    EXPECT_EQ(start("Y").find("Save cut short!"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(backups));
+    EXPECT_EQ(read_bytes(dir.file("w.spr")), kOld);
 }
 
 }  // namespace

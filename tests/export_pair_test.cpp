@@ -1,7 +1,8 @@
 // tests/export_pair_test.cpp -- a sheet and its description are put in place as one step: a stop
 // signal between the two renames waits until both are in place (strace delivers it there), and
 // after a kill that no program can catch, import tells the halves of two exports apart by their
-// stamp and refuses them in one line.
+// stamp and refuses them in one line, and the next export into the folder removes the hidden
+// files the killed one left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,6 +82,16 @@ TEST_F(ExportPairTest, ImportRefusesTheHalvesOfTwoExportsInOneLine) {
     export_signalled("KILL", 1);
     ASSERT_EQ(import_pair().status, 0);
     EXPECT_EQ(read_bytes(dir.file("back.spr")), sprite_of(5, 6));
+}
+
+TEST_F(ExportPairTest, TheTemporariesOfAKilledExportGoAtTheNextOne) {
+    for (int when : {1, 2}) {
+        export_signalled("KILL", when);
+        ASSERT_GT(temporaries_in(dir.path), 0u) << "killed at rename " << when;
+        EXPECT_EQ(run_tool(dir, "export new.spr --palette c.pal --out t.png").status, 0);
+        EXPECT_EQ(temporaries_in(dir.path), 0u) << "killed at rename " << when;
+        EXPECT_TRUE(fs::exists(dir.path / "t.png"));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # on a fresh machine (as CI runs): links planted by another user (an owner number given with
 # chown -h) in a shared sticky folder, a backup folder that is another user's link, a fallback
 # folder taken first, a write-into save killed at each of its system calls and the next start
-# of the editor, stop signals and kills between the renames of an export pair, and small files
+# of the editor, stop signals and kills between the renames of an export pair (and the next export
+# into the folder, which removes the hidden files a kill left), and small files
 # that claim huge pictures, opened under a memory cap. Prints one line a check; status 1 when
 # any fails.
 set -uo pipefail
@@ -115,6 +116,9 @@ for call in write pwrite64 ftruncate fsync renameat linkat unlinkat; do
             # Cut before the record or after the save's end: the file is whole, old or new.
             check "killed at $call $n: no record, the file is old or new" \
                 bash -c "cmp -s w.spr old.spr || cmp -s w.spr new.spr"
+            start Esc
+            check "  ... and after the next start no hidden file is left in the backup folder" \
+                test -z "$(ls -A state/fernleaf-spriter/backups 2>/dev/null | grep '^\.fernleaf-')"
             continue
         fi
         start Esc
@@ -141,6 +145,7 @@ for signal in INT TERM HUP KILL; do
         "$tool" export plain.spr --palette c.pal --out p.png --json p.json
         strace -f -o /dev/null -e trace=renameat -e "inject=renameat:signal=$signal:when=$n" \
             "$tool" export new.spr --palette c.pal --out p.png --json p.json 2>/dev/null
+        left=$(ls -A | grep -c '^\.fernleaf-')
         "$tool" import p.png --json p.json --out back.spr 2>err.txt
         if [ "$signal" = KILL ] && [ "$n" = 2 ]; then
             check "KILL between the renames: import refuses the mixed pair" \
@@ -149,9 +154,14 @@ for signal in INT TERM HUP KILL; do
             check "$signal at rename $n: the pair is whole" \
                 bash -c "cmp -s back.spr plain.spr || cmp -s back.spr new.spr"
         fi
-        [ "$signal" = KILL ] || check "  ... and no temporary file stays" \
-            test -z "$(ls -A | grep '^\.fernleaf-')"
-        rm -f .fernleaf-*
+        if [ "$signal" = KILL ]; then
+            check "  ... it leaves hidden files ($left)" test "$left" -gt 0
+            "$tool" export plain.spr --palette c.pal --out q.png
+            check "  ... and the next export into the folder removes them" \
+                test -z "$(ls -A | grep '^\.fernleaf-')"
+        else
+            check "  ... and no temporary file stays" test "$left" = 0
+        fi
     done
 done
 
