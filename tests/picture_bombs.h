@@ -112,8 +112,9 @@ inline Bytes qoi_cut_short(int side) {
     return b;
 }
 
-// An uncompressed BMP of `side` x `side` at 24 bits with almost no rows.
-inline Bytes bmp_cut_short(int side) {
+// A BMP of `side` x `side` at `bits` a pixel in the coding `coding` (0 stored as it is, 1 and 2
+// run lengths, 4 JPEG) with almost no rows.
+inline Bytes bmp_cut_short(int side, int bits = 24, uint32_t coding = 0) {
     Bytes b;
     text(b, "BM");
     le32(b, 0);
@@ -123,8 +124,8 @@ inline Bytes bmp_cut_short(int side) {
     le32(b, static_cast<uint32_t>(side));
     le32(b, static_cast<uint32_t>(side));
     le16(b, 1);
-    le16(b, 24);
-    le32(b, 0);
+    le16(b, bits);
+    le32(b, coding);
     b.resize(54 + 300, 0x80);
     return b;
 }
@@ -143,6 +144,8 @@ inline std::vector<Bomb> all() {
         {"TGA of 8192 x 8192 in two packets", tga_cut_short(8192)},
         {"QOI of 8192 x 8192 in 64 runs", qoi_cut_short(8192)},
         {"BMP of 8192 x 8192 with 300 bytes of rows", bmp_cut_short(8192)},
+        {"BMP of 8192 x 8192 at 24 bits in JPEG coding", bmp_cut_short(8192, 24, 4)},
+        {"BMP of 8192 x 8192 at 32 bits in run lengths", bmp_cut_short(8192, 32, 1)},
     };
 }
 

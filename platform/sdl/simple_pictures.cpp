@@ -62,8 +62,8 @@ bool row_to_rgba(uint32_t format, const uint8_t* in, uint32_t width, uint8_t* ou
 // The BMP's masks as SDL2's own loader takes them: the defaults for plain rows (with alpha in a
 // 32-bit picture, judged afterwards), those after the first 40 bytes of the info header for bit
 // fields (an alpha mask only from a header of 56 bytes or more; none from OS/2's 64-byte one),
-// and none at all for BI_ALPHABITFIELDS, which SDL does not read. Nothing for the codings SDL
-// handles otherwise.
+// and none at all for BI_ALPHABITFIELDS, which SDL does not read. Nothing when the masks lie
+// past the end of the file.
 struct BmpMasks {
     uint32_t red = 0;
     uint32_t green = 0;
@@ -90,8 +90,6 @@ std::optional<BmpMasks> bmp_masks(std::span<const uint8_t> bytes, uint32_t heade
         m.green = le32(bytes.data() + 58);
         m.blue = le32(bytes.data() + 62);
         if (header >= 56) m.alpha = le32(bytes.data() + 66);
-    } else if (compression != 3 && compression != 6) {
-        return std::nullopt;
     }
     return m;
 }
@@ -122,6 +120,9 @@ std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPi
         height == INT32_MIN) {
         return std::nullopt;
     }
+    // Run lengths, JPEG or PNG inside: SDL reads such rows as if they were stored as they are,
+    // which gives colours of no meaning, or nothing after it has made room for the whole picture.
+    if (compression != 0 && compression != 3 && compression != 6) return false;
     const std::optional<BmpMasks> masks = bmp_masks(bytes, header, bits, compression);
     if (!masks) return std::nullopt;
     // SDL refuses masks that make none of its pixel formats.

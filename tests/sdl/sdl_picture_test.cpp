@@ -448,8 +448,8 @@ TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
 }
 
 // What SDL2_image refuses stays refused: masks that make none of SDL's formats, rows cut short,
-// TGAs stored right to left or interleaved.
-TEST(PictureDecoder, BmpAndTgaThatSdlImageRefusesAreRefused) {
+// TGAs stored right to left or interleaved; and true colour in codings it cannot read.
+TEST(PictureDecoder, BmpAndTgaThatSdlImageCannotReadAreRefused) {
     const auto load = sdl_image_load();
     ASSERT_NE(load, nullptr);
     Bytes short_rows = bmp(9, 5, {.bits = 16, .coding = 3, .masks = {0xF800, 0x07E0, 0x001F}});
@@ -474,6 +474,12 @@ TEST(PictureDecoder, BmpAndTgaThatSdlImageRefusesAreRefused) {
         hw::DecodedPicture picture;
         EXPECT_FALSE(hw::decode_picture(file, "BMP", picture)) << what;
         EXPECT_TRUE(picture.pixels.empty()) << what;
+    }
+    // Rows of true colour in run lengths or JPEG, which SDL2_image reads as if they were stored as
+    // they are, giving colours of no meaning.
+    for (const uint32_t coding : {1u, 2u, 4u, 5u}) {
+        hw::DecodedPicture picture;
+        EXPECT_FALSE(hw::decode_picture(bmp(4, 2, {.coding = coding}), "BMP", picture)) << coding;
     }
     for (const uint8_t flags : {uint8_t{0x10}, uint8_t{0x30}, uint8_t{0x40}}) {
         const Bytes file = tga(6, 3, 16, false, flags);
