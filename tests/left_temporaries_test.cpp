@@ -76,8 +76,8 @@ pid_t start_stopped_save(const fs::path& folder, const std::vector<std::string>&
 }
 
 bool save_text(const fs::path& path, const std::string& text) {
-    return files::replace_file(path.c_str(), std::span(reinterpret_cast<const uint8_t*>(text.data()),
-                                                       text.size()));
+    return files::replace_file(
+        path.c_str(), std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 TEST(LeftTemporaries, ARunningSavesFilesStayAndAKilledOnesGoAtTheNextSave) {
