@@ -17,6 +17,7 @@
 #include "files/pcx_stream.h"
 #include "files/picture_kind.h"
 #include "files/true_colour.h"
+#include "hw/picture_decoder.h"
 
 namespace files {
 
@@ -163,29 +164,33 @@ void few_colours_palette(const Layout& layout, hw::Palette& palette) {
     }
 }
 
-// A 24-bit or 32-bit picture: its visible part as red, green, blue (and alpha) pixels, to palette
-// entries through the true-colour path (exact up to 255 colours, reduced beyond; clear pixels 0,
-// as in a PNG). Rows the file does not hold stay 0; `reduced` tells whether the colours were
-// reduced.
+// A 24-bit or 32-bit picture: its visible part as red, green, blue and alpha pixels (opaque
+// without a fourth plane), to palette entries through the true-colour path (exact up to 255
+// colours, reduced beyond; clear pixels 0, as in a PNG). Rows the file does not hold stay 0;
+// `reduced` tells whether the colours were reduced. `file`, when given, holds the stream's bytes
+// and gets back what has been read: a large picture's file is not held beside its pixels.
 bool decode_rgb(PcxStream& stream, const Layout& layout, PixelTarget canvas, hw::Palette& palette,
-                bool& reduced) {
+                bool& reduced, hw::FileBytes* file) {
     const size_t keep = std::min(static_cast<size_t>(layout.width), canvas.pitch);
     const int visible = static_cast<int>(keep);
     const int shown_rows =
         static_cast<int>(std::min(static_cast<size_t>(layout.height), canvas.rows));
     const auto channels = static_cast<size_t>(layout.planes);
-    std::vector<uint8_t> rgb(keep * channels * static_cast<size_t>(shown_rows));
+    hw::PictureBytes rgba(keep * 4 * static_cast<size_t>(shown_rows));
     int rows = 0;
-    take_plane_rows(stream, layout, shown_rows, keep,
-                    [&](int row, const std::array<const uint8_t*, 4>& plane) {
-                        uint8_t* out = rgb.data() + static_cast<size_t>(row) * keep * channels;
-                        for (size_t x = 0; x < keep; ++x) {
-                            for (size_t c = 0; c < channels; ++c) {
-                                out[x * channels + c] = plane[c][x];
-                            }
-                        }
-                        rows = row + 1;
-                    });
+    take_plane_rows(
+        stream, layout, shown_rows, keep, [&](int row, const std::array<const uint8_t*, 4>& plane) {
+            uint8_t* out = rgba.data() + static_cast<size_t>(row) * keep * 4;
+            for (size_t x = 0; x < keep; ++x) {
+                for (size_t c = 0; c < channels; ++c) out[x * 4 + c] = plane[c][x];
+                if (channels == 3) out[x * 4 + 3] = 255;
+            }
+            rows = row + 1;
+            if (file != nullptr) {
+                file->release_before(static_cast<size_t>(stream.in - file->bytes().data()));
+            }
+        });
+    if (file != nullptr) file->release_before(file->bytes().size());
     if (rows == 0) {
         // Nothing but the header: an empty picture, every entry black.
         std::memset(canvas.data, 0, canvas.size());
@@ -194,9 +199,9 @@ bool decode_rgb(PcxStream& stream, const Layout& layout, PixelTarget canvas, hw:
         return true;
     }
     hw::Picture indexed;
-    const TrueColourResult result =
-        index_true_colour(visible, rows, layout.planes,
-                          std::span(rgb.data(), keep * channels * rows), indexed, palette);
+    const TrueColourResult result = index_true_colour_in_place(
+        visible, rows, std::span(rgba.data(), keep * 4 * static_cast<size_t>(rows)), indexed,
+        palette);
     if (!result.ok) return false;
     std::memset(canvas.data, 0, canvas.size());
     for (int y = 0; y < rows; ++y) {
@@ -243,7 +248,8 @@ bool decode_indexed8_file(std::span<const uint8_t> bytes, const Layout& layout, 
 constexpr size_t kReadLimit = size_t{64} << 20;
 
 bool decode_layout(std::span<const uint8_t> bytes, const std::optional<Layout>& layout,
-                   PixelTarget canvas, hw::Palette& palette, bool* reduced) {
+                   PixelTarget canvas, hw::Palette& palette, bool* reduced,
+                   hw::FileBytes* file = nullptr) {
     if (reduced != nullptr) *reduced = false;
     if (!layout) return false;
     switch (layout->kind) {
@@ -260,12 +266,28 @@ bool decode_layout(std::span<const uint8_t> bytes, const std::optional<Layout>& 
             PcxStream stream{bytes.data() + kHeaderBytes, bytes.data() + bytes.size(),
                              layout->coded};
             bool was_reduced = false;
-            if (!decode_rgb(stream, *layout, canvas, palette, was_reduced)) return false;
+            if (!decode_rgb(stream, *layout, canvas, palette, was_reduced, file)) return false;
             if (reduced != nullptr) *reduced = was_reduced;
             return true;
         }
     }
     return false;
+}
+
+// The whole picture; `file`, when given, holds `bytes` (see decode_rgb).
+bool decode_pcx(std::span<const uint8_t> bytes, hw::FileBytes* file, hw::Picture& picture,
+                hw::Palette& palette, bool* reduced) {
+    const std::optional<Layout> layout = read_layout(bytes, bytes.size());
+    if (!layout || !picture_fits(layout->width, layout->height)) return false;
+    hw::Picture decoded;
+    decoded.width = layout->width;
+    decoded.height = layout->height;
+    decoded.pixels.resize(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height));
+    const PixelTarget target{decoded.pixels.data(), static_cast<size_t>(decoded.width),
+                             static_cast<size_t>(decoded.height)};
+    if (!decode_layout(bytes, layout, target, palette, reduced, file)) return false;
+    picture = std::move(decoded);
+    return true;
 }
 
 }  // namespace
@@ -278,17 +300,11 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
 
 bool decode_pcx(std::span<const uint8_t> bytes, hw::Picture& picture, hw::Palette& palette,
                 bool* reduced) {
-    const std::optional<Layout> layout = read_layout(bytes, bytes.size());
-    if (!layout || !picture_fits(layout->width, layout->height)) return false;
-    hw::Picture decoded;
-    decoded.width = layout->width;
-    decoded.height = layout->height;
-    decoded.pixels.resize(static_cast<size_t>(decoded.width) * static_cast<size_t>(decoded.height));
-    const PixelTarget target{decoded.pixels.data(), static_cast<size_t>(decoded.width),
-                             static_cast<size_t>(decoded.height)};
-    if (!decode_layout(bytes, layout, target, palette, reduced)) return false;
-    picture = std::move(decoded);
-    return true;
+    return decode_pcx(bytes, nullptr, picture, palette, reduced);
+}
+
+bool decode_pcx(hw::FileBytes& file, hw::Picture& picture, hw::Palette& palette, bool* reduced) {
+    return decode_pcx(file.bytes(), &file, picture, palette, reduced);
 }
 
 bool pcx_fits(std::span<const uint8_t> bytes) {

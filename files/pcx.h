@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "hw/file_bytes.h"
 #include "hw/pixels.h"
 
 namespace files {
@@ -28,6 +29,10 @@ bool decode_pcx(std::span<const uint8_t> bytes, hw::Canvas& canvas, hw::Palette&
 // The whole picture into `picture`, as decode_pcx above gives its top-left part; false, touching
 // neither, also for a picture that picture_fits() refuses (files/picture_kind.h).
 bool decode_pcx(std::span<const uint8_t> bytes, hw::Picture& picture, hw::Palette& palette,
+                bool* reduced = nullptr);
+// The same from a file read into memory of its own, which a true-colour picture gives back as its
+// rows are read (hw/file_bytes.h).
+bool decode_pcx(hw::FileBytes& file, hw::Picture& picture, hw::Palette& palette,
                 bool* reduced = nullptr);
 
 // Whether the size in the bytes' PCX header is one the editor opens whole (picture_fits()).

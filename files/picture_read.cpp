@@ -49,7 +49,9 @@ PictureLoad decode_any_picture(std::span<const uint8_t> bytes, hw::FileBytes* fi
         hw::Picture picture;
         hw::Palette colours = palette;
         bool reduced = false;
-        if (decode_pcx(bytes, picture, colours, &reduced)) {
+        const bool decoded = file != nullptr ? decode_pcx(*file, picture, colours, &reduced)
+                                             : decode_pcx(bytes, picture, colours, &reduced);
+        if (decoded) {
             canvas = std::move(picture);
             palette = colours;
             return reduced ? PictureLoad::kReduced : PictureLoad::kLoaded;

@@ -310,6 +310,31 @@ Bytes large_qoi(int side) {
     return b;
 }
 
+// A PCX of 24 bits in three planes, its rows stored as they are.
+Bytes large_pcx(int side) {
+    Bytes b(128, 0);
+    b[0] = 10;
+    b[1] = 5;
+    b[3] = 8;
+    b[8] = b[10] = static_cast<uint8_t>(side - 1);
+    b[9] = b[11] = static_cast<uint8_t>((side - 1) >> 8);
+    b[65] = 3;
+    b[66] = static_cast<uint8_t>(side);
+    b[67] = static_cast<uint8_t>(side >> 8);
+    b[68] = 1;
+    b.reserve(b.size() + size_t{3} * static_cast<size_t>(side) * static_cast<size_t>(side));
+    for (int y = 0; y < side; ++y) {
+        for (int plane = 0; plane < 3; ++plane) {
+            for (int x = 0; x < side; ++x) {
+                uint8_t rgb[3];
+                pattern_pixel(x, y, rgb);
+                b.push_back(rgb[plane]);
+            }
+        }
+    }
+    return b;
+}
+
 // A BMP of 32 bits of 512 colours, which the load must reduce to 255.
 Bytes large_many_coloured_bmp(int side) {
     Bytes b = bmp_header(side, 32);
@@ -384,6 +409,7 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
           Case{"TGA", large_tga, editor::PictureLoad::kLoaded},
           Case{"TGA of 16 bits", large_tga16, editor::PictureLoad::kLoaded},
           Case{"QOI", large_qoi, editor::PictureLoad::kLoaded},
+          Case{"PCX of 24 bits", large_pcx, editor::PictureLoad::kLoaded},
           Case{"BMP of 512 colours", large_many_coloured_bmp, editor::PictureLoad::kReduced, false},
           Case{"progressive JPEG", large_progressive_jpeg, editor::PictureLoad::kReduced, false},
           Case{"CMYK JPEG", large_cmyk_jpeg, editor::PictureLoad::kReduced, false}}) {
