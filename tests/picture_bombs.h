@@ -146,6 +146,8 @@ inline std::vector<Bomb> all() {
         {"BMP of 8192 x 8192 with 300 bytes of rows", bmp_cut_short(8192)},
         {"BMP of 8192 x 8192 at 24 bits in JPEG coding", bmp_cut_short(8192, 24, 4)},
         {"BMP of 8192 x 8192 at 32 bits in run lengths", bmp_cut_short(8192, 32, 1)},
+        {"BMP of 8192 x 8192 at 8 bits in run lengths", bmp_cut_short(8192, 8, 1)},
+        {"BMP of 8192 x 8192 at 4 bits in run lengths", bmp_cut_short(8192, 4, 2)},
     };
 }
 

@@ -27,12 +27,13 @@ uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-bool start_picture(hw::DecodedPicture& picture, uint32_t width, uint32_t height) {
+bool start_picture(hw::DecodedPicture& picture, uint32_t width, uint32_t height,
+                   bool indexed = false) {
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) return false;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
-    picture.indexed = false;
-    picture.pixels.resize(std::size_t{width} * height * 4);
+    picture.indexed = indexed;
+    picture.pixels.resize(std::size_t{width} * height * (indexed ? 1 : 4));
     return true;
 }
 
@@ -94,6 +95,99 @@ std::optional<BmpMasks> bmp_masks(std::span<const uint8_t> bytes, uint32_t heade
     return m;
 }
 
+// A palette BMP in run lengths (RLE8, or RLE4 of two indices a byte) as SDL2's loader reads it
+// into its 8-bit surface, whatever the bits a pixel: rows from the bottom whatever the height's
+// sign, what goes past the end of a row going on into the next one in memory (the row below),
+// its padding unseen; what lies outside the picture is dropped. Without the end-of-picture code
+// it is refused. The palette has the entries the header says (256 for none or too many), with
+// white for those past the end of the file. The rows are cleared only as the runs come to them,
+// so that a small file that claims a large picture takes no memory before its refusal.
+bool read_bmp_run_lengths(const hw::PictureSource& source, uint32_t width, uint32_t rows, bool rle8,
+                          hw::DecodedPicture& picture) {
+    const std::span<const uint8_t> bytes = source.bytes;
+    const uint8_t* b = bytes.data();
+    const uint32_t header = le32(b + 14);
+    const uint32_t used = le32(b + 46);
+    const uint32_t colours = used == 0 || used > 256 ? 256 : used;
+    picture.colours.assign(std::size_t{colours} * 3, 255);
+    for (std::size_t i = 0; i < std::size_t{colours} * 3; ++i) {
+        // Blue, green, red and a byte unused, an entry.
+        const std::size_t at = 14 + std::size_t{header} + i / 3 * 4 + 2 - i % 3;
+        if (at < bytes.size()) picture.colours[i] = b[at];
+    }
+    if (!start_picture(picture, width, rows, true)) return refuse(picture);
+    uint8_t* pixels = picture.pixels.data();
+    const int64_t pitch = (int64_t{width} + 3) & ~int64_t{3};
+    const int64_t end = pitch * rows;
+    int64_t row_at = end - pitch;
+    int64_t ofs = 0;
+    uint32_t cleared_from = rows;
+    const auto clear_down_to = [&](int64_t address) {
+        const int64_t row = address < 0 ? 0 : address / pitch;
+        for (; cleared_from > row; --cleared_from) {
+            std::memset(pixels + std::size_t{cleared_from - 1} * width, 0, width);
+        }
+    };
+    const auto put = [&](uint8_t index) {
+        const int64_t at = row_at + ofs++;
+        if (at >= 0 && at < end && at % pitch < width) {
+            pixels[static_cast<std::size_t>(at / pitch) * width + at % pitch] = index;
+        }
+    };
+    std::size_t at = le32(b + 10);
+    const auto next = [&](uint8_t& value) {
+        if (at >= bytes.size()) return false;
+        value = b[at++];
+        return true;
+    };
+    std::size_t given_back = at;
+    clear_down_to(row_at);
+    for (uint8_t count = 0, code = 0;;) {
+        if (!next(count)) return refuse(picture);
+        if (at - given_back >= (std::size_t{1} << 16)) {
+            source.read_past(at);
+            given_back = at;
+        }
+        uint8_t pair = 0;
+        if (count != 0) {
+            if (!next(pair)) return refuse(picture);
+            if (row_at + ofs >= end || row_at + ofs + count <= 0) {
+                ofs += count;  // all of it outside the picture
+                continue;
+            }
+            for (int i = 0; i < count; ++i) {
+                put(rle8 ? pair : i % 2 == 0 ? pair >> 4 : pair & 0x0F);
+            }
+            continue;
+        }
+        if (!next(code)) return refuse(picture);
+        if (code == 0) {  // end of the row
+            ofs = 0;
+            row_at -= pitch;
+            clear_down_to(row_at);
+        } else if (code == 1) {  // end of the picture
+            break;
+        } else if (code == 2) {  // a move right and up
+            uint8_t step = 0;
+            if (!next(step)) return refuse(picture);
+            ofs += step;
+            if (!next(step)) return refuse(picture);
+            row_at -= step * pitch;
+            clear_down_to(row_at);
+        } else {  // indices as they are, to an even byte
+            for (int i = 0; i < code; ++i) {
+                if ((rle8 || i % 2 == 0) && !next(pair)) return refuse(picture);
+                put(rle8 ? pair : i % 2 == 0 ? pair >> 4 : pair & 0x0F);
+            }
+            const bool padded = rle8 ? (code & 1) != 0 : (((code + 1) >> 1) & 1) != 0;
+            if (padded && !next(pair)) return refuse(picture);
+        }
+    }
+    clear_down_to(-1);
+    source.read_past(at);
+    return true;
+}
+
 }  // namespace
 
 std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPicture& picture) {
@@ -116,10 +210,14 @@ std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPi
         bits = le16(b + 28);
         compression = le32(b + 30);
     }
-    if ((bits != 15 && bits != 16 && bits != 24 && bits != 32) || width <= 0 || height == 0 ||
-        height == INT32_MIN) {
-        return std::nullopt;
+    if (width <= 0 || height == 0 || height == INT32_MIN) return std::nullopt;
+    const uint32_t rows = static_cast<uint32_t>(height < 0 ? -height : height);
+    const bool palette = bits == 1 || bits == 2 || bits == 4 || bits == 8;
+    if (palette && (compression == 1 || compression == 2)) {
+        return read_bmp_run_lengths(source, static_cast<uint32_t>(width), rows, compression == 1,
+                                    picture);
     }
+    if (bits != 15 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
     // Run lengths, JPEG or PNG inside: SDL reads such rows as if they were stored as they are,
     // which gives colours of no meaning, or nothing after it has made room for the whole picture.
     if (compression != 0 && compression != 3 && compression != 6) return false;
@@ -129,7 +227,6 @@ std::optional<bool> read_bmp_rgba(const hw::PictureSource& source, hw::DecodedPi
     const uint32_t format = SDL_MasksToPixelFormatEnum(static_cast<int>(bits), masks->red,
                                                        masks->green, masks->blue, masks->alpha);
     if (format == SDL_PIXELFORMAT_UNKNOWN) return false;
-    const uint32_t rows = static_cast<uint32_t>(height < 0 ? -height : height);
     if (!start_picture(picture, static_cast<uint32_t>(width), rows)) return false;
     const std::size_t pitch =
         (std::size_t{static_cast<uint32_t>(width)} * SDL_BYTESPERPIXEL(format) + 3) &

@@ -447,6 +447,91 @@ TEST(PictureDecoder, BmpTgaAndQoiPixelsAreWhatSdlImageGives) {
     }
 }
 
+// A palette BMP in run lengths: `entries` palette entries in the file, `used` in the header.
+Bytes rle_bmp(int32_t w, int32_t h, int bits, uint32_t coding, uint32_t used, uint32_t entries,
+              const Bytes& data, uint32_t header = 40) {
+    Bytes b{'B', 'M'};
+    le32(b, 0);
+    le32(b, 0);
+    le32(b, 14 + header + entries * 4);
+    le32(b, header);
+    le32(b, static_cast<uint32_t>(w));
+    le32(b, static_cast<uint32_t>(h));
+    le16(b, 1);
+    le16(b, static_cast<uint32_t>(bits));
+    le32(b, coding);
+    le32(b, 0);
+    le32(b, 0);
+    le32(b, 0);
+    le32(b, used);
+    b.resize(14 + header, 0);
+    for (uint32_t i = 0; i < entries; ++i) {
+        b.insert(b.end(), {sample(i * 3), sample(i * 3 + 1), sample(i * 3 + 2), 0x55});
+    }
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// Runs of 8 and 4 bits as SDL2's loader reads them: indices and palette alike, runs that go past
+// a row's end or out of the picture, moves, stretches of indices as they are, odd palettes.
+TEST(PictureDecoder, RunLengthBmpIsWhatSdlImageGives) {
+    const auto load = sdl_image_load();
+    ASSERT_NE(load, nullptr);
+    // A run, a stretch of two indices, the end of a row, a move, a run, the end.
+    const Bytes runs8 = {3, 2, 0, 3, 4, 5, 6, 0, 0, 0, 0, 2, 1, 1, 2, 7, 0, 1};
+    const Bytes runs4 = {5, 0x12, 0, 3, 0x34, 0x50, 0, 0, 3, 0xAB, 0, 1};
+    const std::pair<std::string, Bytes> cases[] = {
+        {"RLE8", rle_bmp(5, 3, 8, 1, 4, 4, runs8)},
+        {"RLE8, no count of colours", rle_bmp(5, 3, 8, 1, 0, 4, runs8)},
+        {"RLE8, 300 colours", rle_bmp(5, 3, 8, 1, 300, 4, runs8)},
+        {"RLE8, version 5 header, negative height", rle_bmp(5, -3, 8, 1, 4, 4, runs8, 124)},
+        {"RLE8 of 4 bits a pixel", rle_bmp(5, 3, 4, 1, 0, 16, runs8)},
+        {"RLE8 of 1 bit a pixel", rle_bmp(5, 3, 1, 1, 2, 2, runs8)},
+        {"RLE4", rle_bmp(5, 3, 4, 2, 16, 16, runs4)},
+        {"RLE4, no count of colours", rle_bmp(5, 3, 4, 2, 0, 16, runs4)},
+        {"RLE4 of 8 bits a pixel", rle_bmp(5, 3, 8, 2, 4, 4, runs4)},
+        {"RLE8, a run past the row's end", rle_bmp(5, 3, 8, 1, 4, 4, {9, 1, 0, 0, 12, 3, 0, 1})},
+        {"RLE8, rows past the top",
+         rle_bmp(5, 3, 8, 1, 4, 4, {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1})},
+        {"RLE8, a move out of the picture",
+         rle_bmp(5, 3, 8, 1, 4, 4, {0, 2, 200, 200, 1, 1, 0, 1})},
+        {"RLE8, an odd stretch", rle_bmp(6, 3, 8, 1, 4, 4, {0, 5, 1, 2, 3, 1, 2, 0, 0, 1})},
+        {"RLE4, an odd stretch", rle_bmp(6, 3, 4, 2, 4, 4, {0, 5, 0x12, 0x31, 0x20, 0, 0, 1})},
+        {"RLE8, end of picture at once", rle_bmp(37, 19, 8, 1, 4, 4, {0, 1})},
+    };
+    for (const auto& [what, file] : cases) {
+        SDL_Surface* loaded =
+            load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "BMP");
+        ASSERT_NE(loaded, nullptr) << what << ": " << SDL_GetError();
+        ASSERT_NE(loaded->format->palette, nullptr) << what;
+        hw::DecodedPicture picture;
+        ASSERT_TRUE(hw::decode_picture(file, "BMP", picture)) << what;
+        hw::DecodedPicture direct;
+        ASSERT_EQ(sdl_pictures::read_bmp_rgba(hw::PictureSource{file}, direct),
+                  std::optional<bool>(true))
+            << what;
+        EXPECT_EQ(direct.pixels, picture.pixels) << what;
+        ASSERT_TRUE(picture.indexed) << what;
+        ASSERT_EQ(picture.width, loaded->w) << what;
+        ASSERT_EQ(picture.height, loaded->h) << what;
+        for (int y = 0; y < loaded->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(loaded->pixels) + y * loaded->pitch;
+            EXPECT_EQ(std::memcmp(row, picture.pixels.data() + y * loaded->w, loaded->w), 0)
+                << what << ", row " << y;
+        }
+        const SDL_Palette* palette = loaded->format->palette;
+        ASSERT_EQ(picture.colours.size(), static_cast<size_t>(palette->ncolors) * 3) << what;
+        for (int i = 0; i < palette->ncolors; ++i) {
+            const SDL_Color c = palette->colors[i];
+            EXPECT_EQ(picture.colours[i * 3], c.r) << what << ", colour " << i;
+            EXPECT_EQ(picture.colours[i * 3 + 1], c.g) << what << ", colour " << i;
+            EXPECT_EQ(picture.colours[i * 3 + 2], c.b) << what << ", colour " << i;
+        }
+        EXPECT_EQ(picture.transparent, -1) << what;
+        SDL_FreeSurface(loaded);
+    }
+}
+
 // What SDL2_image refuses stays refused: masks that make none of SDL's formats, rows cut short,
 // TGAs stored right to left or interleaved; and true colour in codings it cannot read.
 TEST(PictureDecoder, BmpAndTgaThatSdlImageCannotReadAreRefused) {
@@ -466,6 +551,8 @@ TEST(PictureDecoder, BmpAndTgaThatSdlImageCannotReadAreRefused) {
         {"BMP 16 bit fields 4-4-4 without alpha",
          bmp(4, 2, {.header = 124, .bits = 16, .coding = 3, .masks = {0xF00, 0xF0, 0xF, 0}})},
         {"BMP 16 bit fields, rows cut short", short_rows},
+        {"BMP in run lengths without the end", rle_bmp(5, 3, 8, 1, 4, 4, {3, 2, 0, 0})},
+        {"BMP in run lengths, a stretch cut short", rle_bmp(5, 3, 8, 1, 4, 4, {0, 3, 1, 2, 3})},
     };
     for (const auto& [what, file] : files) {
         EXPECT_EQ(load(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, "BMP"),
