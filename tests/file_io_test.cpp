@@ -54,6 +54,24 @@ TEST_F(FileIoTest, ReadWholeFileGivesEveryByteUpToTheLimit) {
     EXPECT_EQ(files::read_whole_file(dir.file("empty").c_str()), Bytes{});
 }
 
+// A picture's file read into memory of its own holds the same bytes, and giving back what a
+// decoder has passed leaves every byte after it as it was.
+TEST_F(FileIoTest, FileBytesGiveBackOnlyWhatLiesBeforeTheReader) {
+    const Bytes bytes = some_bytes(5 << 20);
+    ASSERT_TRUE(files::replace_file(dir.file("big").c_str(), bytes));
+    auto read = files::read_file_bytes(dir.file("big").c_str(), SIZE_MAX);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), read->bytes().begin(), read->bytes().end()));
+    for (const size_t at : {size_t{100}, (size_t{1} << 20) + 3, (size_t{3} << 20) + 4095}) {
+        read->release_before(at);
+        EXPECT_TRUE(std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(),
+                               read->bytes().begin() + static_cast<std::ptrdiff_t>(at)))
+            << "after giving back what lies before " << at;
+    }
+    EXPECT_EQ(files::read_file_bytes(dir.file("big").c_str(), 1000)->bytes().size(), 1000u);
+    EXPECT_FALSE(files::read_file_bytes(dir.path.c_str(), SIZE_MAX).has_value());
+}
+
 TEST_F(FileIoTest, ReadWholeFileGivesNothingForAMissingFileOrAFolder) {
     EXPECT_FALSE(files::read_whole_file(dir.file("missing").c_str()).has_value());
     EXPECT_FALSE(files::read_whole_file(dir.path.c_str()).has_value());
