@@ -249,12 +249,18 @@ Bytes large_bitfield_bmp(int side) {
     return b;
 }
 
+// The header of a TGA of true colour, `type` 2 stored as it is or 10 in packets.
+Bytes tga_header(int side, uint8_t type, uint8_t bits, uint8_t flags) {
+    Bytes b{0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    picture_bombs::le16(b, side);
+    picture_bombs::le16(b, side);
+    picture_bombs::put(b, {bits, flags});
+    return b;
+}
+
 // A TGA of 16 bits (5 a channel), bottom up, stored as it is.
 Bytes large_tga16(int side) {
-    Bytes b{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    picture_bombs::le16(b, side);
-    picture_bombs::le16(b, side);
-    picture_bombs::put(b, {16, 0});
+    Bytes b = tga_header(side, 2, 16, 0);
     b.reserve(b.size() + size_t{2} * static_cast<size_t>(side) * static_cast<size_t>(side));
     for (int y = side - 1; y >= 0; --y) {
         for (int x = 0; x < side; ++x) {
@@ -268,10 +274,7 @@ Bytes large_tga16(int side) {
 
 // A TGA of 32 bits, top down, in packets of 128 pixels as they come.
 Bytes large_tga(int side) {
-    Bytes b{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    picture_bombs::le16(b, side);
-    picture_bombs::le16(b, side);
-    picture_bombs::put(b, {32, 0x28});
+    Bytes b = tga_header(side, 10, 32, 0x28);
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             if (x % 128 == 0) b.push_back(static_cast<uint8_t>(std::min(128, side - x) - 1));
