@@ -1,7 +1,8 @@
 // platform/sdl/simple_pictures.cpp -- BMP, TGA and QOI of the true-colour kinds decoded straight
 // into the picture's RGBA rows: every BMP of 15 to 32 bits without run lengths (masks taken as
 // SDL2's loader takes them, pixels converted as SDL converts its surface), TGA of 15 to 32 bits
-// with or without run lengths, every QOI. Palettes and run-length BMPs stay with SDL2_image.
+// with or without run lengths, every QOI; and palette BMPs in run lengths into their indices.
+// Other palette pictures stay with SDL2_image.
 #include "platform/sdl/simple_pictures.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 // platform/sdl/simple_pictures.h -- BMP, TGA and QOI of the true-colour kinds decoded
-// straight into the picture's RGBA rows, as SDL2_image would give them, so that no surface of
-// the whole picture is held beside them.
+// straight into the picture's RGBA rows (and palette BMPs in run lengths into their indices), as
+// SDL2_image would give them, so that no surface of the whole picture is held beside them.
 #pragma once
 
 #include <cstdint>
