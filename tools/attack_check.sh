@@ -143,8 +143,9 @@ check "a file changed since the cut is never written" same w.spr changed.spr
 for signal in INT TERM HUP KILL; do
     for n in 1 2; do
         "$tool" export plain.spr --palette c.pal --out p.png --json p.json
-        strace -f -o /dev/null -e trace=renameat -e "inject=renameat:signal=$signal:when=$n" \
-            "$tool" export new.spr --palette c.pal --out p.png --json p.json 2>/dev/null
+        # In braces, so that the shell's own "Killed" line goes to /dev/null too.
+        { strace -f -o /dev/null -e trace=renameat -e "inject=renameat:signal=$signal:when=$n" \
+            "$tool" export new.spr --palette c.pal --out p.png --json p.json; } 2>/dev/null
         left=$(ls -A | grep -c '^\.fernleaf-')
         "$tool" import p.png --json p.json --out back.spr 2>err.txt
         if [ "$signal" = KILL ] && [ "$n" = 2 ]; then
