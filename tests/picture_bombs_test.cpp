@@ -442,3 +442,29 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JPEG cut short is refused where its data ends, before libjpeg makes up the rest of the
+// picture (or of a progressive one's coefficients) out of nothing.
+TEST(PictureBombs, AJpegCutShortIsRefusedWhereItsDataEnds) {
+    headless_test::TempDir dir;
+    struct Case {
+        const char* what;
+        Bytes (*make)(int);
+    };
+    for (const Case& c : {Case{"progressive JPEG", large_progressive_jpeg},
+                          Case{"sequential JPEG of four components", large_cmyk_jpeg}}) {
+        Bytes file = c.make(8192);
+        ASSERT_GT(file.size(), 4096u) << c.what;
+        file.resize(4096);
+        const std::string path = dir.file("cut.jpg");
+        headless_test::write_text_file(path, std::string(file.begin(), file.end()));
+        const ChildRun run = in_child([&] { return load(path); });
+        EXPECT_EQ(run.status, 1) << c.what << " cut short was not refused";
+        if (!test_build::kMemoryIsTheProgramsOwn) continue;
+        EXPECT_LT(run.peak_growth, 64 * kMiB) << c.what;
+    }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h wants FILE first
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -234,6 +235,13 @@ struct JpegErrors {
 
 void jpeg_quiet(j_common_ptr) {}
 
+// A file cut short is refused where libjpeg finds its end, as a PNG or TGA cut short is, before
+// the rest of the picture (or of a progressive one's coefficients) is made up. Other warnings
+// keep their defaults.
+void jpeg_warns(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpeg_fails(info);
+}
+
 // How far libjpeg has read into `bytes`; all of them once it has taken the end it makes up for
 // a file cut short, which lies elsewhere.
 std::size_t jpeg_read_so_far(const jpeg_decompress_struct& info, std::span<const uint8_t> bytes) {
@@ -255,6 +263,7 @@ std::optional<bool> read_jpeg_rgba(const hw::PictureSource& source, hw::DecodedP
     info.err = jpeg->std_error(&errors.manager);
     errors.manager.error_exit = jpeg_fails;
     errors.manager.output_message = jpeg_quiet;
+    errors.manager.emit_message = jpeg_warns;
     if (setjmp(errors.jump) != 0) {
         jpeg->destroy(&info);
         picture.pixels = {};
