@@ -396,7 +396,7 @@ Bytes large_cmyk_jpeg(int side) {
 
 // The load reads the file itself: what is measured is the file and its decoding together, and a
 // file as large as the picture's RGBA rows must not be held whole beside them.
-TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
+TEST(PictureBombs, LargeLegalPicturesOfEveryKindLoadWithinTheirMemoryBound) {
     const int side = 8192;
     const int64_t rgba = int64_t{side} * side * 4;
     struct Case {
@@ -440,10 +440,6 @@ TEST(PictureBombs, LargeLegalBmpTgaAndQoiLoadWithinTheirMemoryBound) {
         EXPECT_LE(run.peak_growth, rgba * 3 / 2 + 64 * kMiB) << c.what;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // A JPEG cut short is refused where its data ends, before libjpeg makes up the rest of the
 // picture (or of a progressive one's coefficients) out of nothing.
