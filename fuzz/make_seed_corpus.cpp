@@ -1,7 +1,7 @@
 // fuzz/make_seed_corpus.cpp -- writes the fuzz targets' seed corpora: valid files of each kind
 // and a handful of odd ones, one folder per target.
 //   make_seed_corpus OUT_DIR   ->  OUT_DIR/{sprite_file,pcx,palette_file,raw_image,
-//                                  picture_colours,editor}/...
+//                                  picture_colours,editor,picture_decoder}/...
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/sample_files.h"
+#include "hw/png_writer.h"
 
 namespace {
 
@@ -188,6 +189,57 @@ void picture_seeds(const fs::path& dir) {
                 'R',  0,   0,   1,   0,    0,    0,    0,    200, 8, 3, 0,  0,   0});
 }
 
+void le(Bytes& b, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A BMP of w x h, `bits` a pixel, with `coding` (0 rows as they are, 1 RLE8, 3 bit fields) and
+// `data` as its rows; a palette of 16 greys for 8 bits or fewer, masks 5-6-5 for bit fields.
+Bytes bmp(int w, int h, int bits, int coding, const Bytes& data) {
+    const int palette = bits <= 8 ? 16 * 4 : coding == 3 ? 12 : 0;
+    Bytes b{'B', 'M'};
+    le(b, static_cast<uint32_t>(54 + palette + data.size()), 4);
+    le(b, 0, 4);
+    le(b, static_cast<uint32_t>(54 + palette), 4);
+    for (uint32_t v : {40u, static_cast<uint32_t>(w), static_cast<uint32_t>(h)}) le(b, v, 4);
+    le(b, 1, 2);
+    le(b, static_cast<uint32_t>(bits), 2);
+    le(b, static_cast<uint32_t>(coding), 4);
+    for (int i = 0; i < 3; ++i) le(b, 0, 4);
+    le(b, bits <= 8 ? 16 : 0, 4);
+    le(b, 0, 4);
+    if (bits <= 8) {
+        for (int i = 0; i < 16; ++i) le(b, static_cast<uint32_t>(i * 0x111111), 4);
+    } else if (coding == 3) {
+        for (uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu}) le(b, mask, 4);
+    }
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// Small files of each kind the platform decodes, for the picture decoder target.
+void decoder_seeds(const fs::path& dir) {
+    write(dir, "bmp24.bmp", bmp(3, 2, 24, 0, Bytes(24, 0x5A)));
+    write(dir, "bmp_rle8.bmp", bmp(4, 2, 8, 1, Bytes{2, 3, 0, 2, 1, 1, 3, 7, 0, 1}));
+    write(dir, "bmp565.bmp", bmp(2, 2, 16, 3, Bytes{0x1F, 0xF8, 0xE0, 0x07, 0, 0, 0xFF, 0xFF}));
+    Bytes tga{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 24, 0x20};
+    for (uint8_t v : {0x82, 10, 20, 30, 0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}) tga.push_back(v);
+    write(dir, "rle24.tga", tga);
+    Bytes tga16{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 16, 0};
+    for (uint8_t v : {0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C, 0xFF, 0x7F}) tga16.push_back(v);
+    write(dir, "plain16.tga", tga16);
+    Bytes qoi{'q', 'o', 'i', 'f', 0, 0, 0, 2, 0, 0, 0, 2, 4, 0};
+    for (uint8_t v : {0xFE, 200, 10, 10, 0x55, 0xFF, 1, 2, 3, 128, 0xC0, 0, 0, 0, 0, 0, 0, 0, 1}) {
+        qoi.push_back(v);
+    }
+    write(dir, "small.qoi", qoi);
+    const Bytes rgba{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 9, 9, 255};
+    write(dir, "rgba.png", hw::encode_png({2, 2, rgba, {}, false, true}));
+    const Bytes indices{0, 1, 1, 0};
+    const Bytes colours{0, 0, 0, 250, 200, 100};
+    write(dir, "palette.png", hw::encode_png({2, 2, indices, colours, true, false}));
+}
+
 // The editor target reads each byte as a choice of the key stream; a few streams to start from.
 void editor_seeds(const fs::path& dir) {
     Bytes counting;
@@ -217,6 +269,7 @@ int main(int argc, char** argv) {
     raw_seeds(out / "raw_image");
     picture_seeds(out / "picture_colours");
     editor_seeds(out / "editor");
+    decoder_seeds(out / "picture_decoder");
     sheet_json_seeds(out / "sheet_json");
     std::printf("make_seed_corpus: %d files in %s\n", written, out.c_str());
     return 0;

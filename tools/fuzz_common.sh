@@ -4,7 +4,7 @@
 
 fuzz_dir="$top/build-fuzz"
 fuzz_bin="$fuzz_dir/fuzz"
-fuzz_targets="sprite_file pcx palette_file raw_image picture_colours editor sheet_json"
+fuzz_targets="sprite_file pcx palette_file raw_image picture_colours editor sheet_json picture_decoder"
 
 build_fuzz() {
     if ! command -v clang++ >/dev/null; then
