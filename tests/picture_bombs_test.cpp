@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
-// clang-format off
-#include <cstdio>  // jpeglib.h wants FILE first
-#include <jpeglib.h>
-// clang-format on
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +22,7 @@
 #include "editor/picture_load.h"
 #include "hw/pixels.h"
 #include "tests/headless_test_support.h"
+#include "tests/jpeg_fixture.h"
 #include "tests/sanitizer.h"
 
 namespace {
@@ -355,35 +352,16 @@ Bytes large_many_coloured_bmp(int side) {
 // commonly write them, or of four components (the pattern as cyan, magenta, yellow, and black
 // at full), as print work is.
 Bytes large_jpeg(int side, bool cmyk) {
-    const int components = cmyk ? 4 : 3;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(side);
-    info.image_height = static_cast<JDIMENSION>(side);
-    info.input_components = components;
-    info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (!cmyk) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    Bytes row(static_cast<size_t>(side) * components, 255);
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < side; ++x) {
-            pattern_pixel(x, static_cast<int>(info.next_scanline),
-                          &row[static_cast<size_t>(x) * components]);
-        }
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&info, &rows, 1);
+    jpeg_fixture::JpegForm form;
+    form.quality = 75;
+    if (cmyk) {
+        form.progressive = false;
+        form.four = JCS_CMYK;
+    } else {
+        form.subsampled = true;
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    Bytes file(out, out + size);
-    std::free(out);
-    return file;
+    return jpeg_fixture::libjpeg_file(
+        side, side, form, [](int x, int y, uint8_t* p, int) { pattern_pixel(x, y, p); });
 }
 
 Bytes large_progressive_jpeg(int side) {

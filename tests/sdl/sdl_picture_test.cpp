@@ -7,10 +7,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <webp/encode.h>
-// clang-format off
-#include <cstdio>  // jpeglib.h wants FILE first
-#include <jpeglib.h>
-// clang-format on
 
 #include <algorithm>
 #include <cstdint>
@@ -23,6 +19,7 @@
 
 #include "hw/picture_decoder.h"
 #include "platform/sdl/simple_pictures.h"
+#include "tests/jpeg_fixture.h"
 
 namespace {
 
@@ -80,51 +77,16 @@ TEST(PictureDecoder, JpegRowsAreWhatSdlImageGives) {
     SDL_FreeSurface(source);
 }
 
-// A JPEG of a gradient that libjpeg writes: RGB (progressive, its chroma at full size or halved
-// both ways), or of four components, CMYK or YCCK.
-struct JpegForm {
-    bool subsampled = false;
-    bool progressive = true;
-    J_COLOR_SPACE four = JCS_UNKNOWN;  // JCS_CMYK or JCS_YCCK: four components
-};
+// A gradient, and a fourth component of both.
+void gradient_pixel(int x, int y, uint8_t* p, int components) {
+    p[0] = static_cast<uint8_t>(x * 5);
+    p[1] = static_cast<uint8_t>(y * 3);
+    p[2] = static_cast<uint8_t>((x ^ y) * 7);
+    if (components == 4) p[3] = static_cast<uint8_t>(x * y);
+}
 
-std::vector<uint8_t> libjpeg_file(int w, int h, const JpegForm& form) {
-    const int components = form.four == JCS_UNKNOWN ? 3 : 4;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(w);
-    info.image_height = static_cast<JDIMENSION>(h);
-    info.input_components = components;
-    info.in_color_space = components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&info);
-    if (components == 4) jpeg_set_colorspace(&info, form.four);
-    jpeg_set_quality(&info, 85, TRUE);
-    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = form.subsampled ? 2 : 1;
-    if (form.progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(static_cast<size_t>(w) * components);
-    while (info.next_scanline < info.image_height) {
-        const int y = static_cast<int>(info.next_scanline);
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = row.data() + x * components;
-            p[0] = static_cast<uint8_t>(x * 5);
-            p[1] = static_cast<uint8_t>(y * 3);
-            p[2] = static_cast<uint8_t>((x ^ y) * 7);
-            if (components == 4) p[3] = static_cast<uint8_t>(x * y);
-        }
-        JSAMPROW rows = row.data();
-        jpeg_write_scanlines(&info, &rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> file(out, out + size);
-    std::free(out);
-    return file;
+std::vector<uint8_t> libjpeg_file(int w, int h, const jpeg_fixture::JpegForm& form) {
+    return jpeg_fixture::libjpeg_file(w, h, form, gradient_pixel);
 }
 
 // A progressive JPEG's rows come packed as RGB and are widened afterwards: the pixels are still
@@ -162,7 +124,7 @@ TEST(PictureDecoder, CmykJpegPixelsAreWhatSdlImageGives) {
     ASSERT_NE(load, nullptr);
     const int w = 37;
     const int h = 21;
-    const std::pair<std::string, JpegForm> cases[] = {
+    const std::pair<std::string, jpeg_fixture::JpegForm> cases[] = {
         {"CMYK", {.progressive = false, .four = JCS_CMYK}},
         {"YCCK", {.progressive = false, .four = JCS_YCCK}},
         {"progressive YCCK, halved", {.subsampled = true, .four = JCS_YCCK}},
